@@ -1,0 +1,23 @@
+#include "cli/cli_context.h"
+
+#include <ostream>
+
+namespace cli {
+
+void StdoutStatus::Append(const std::string& text) {
+  out_ << text << std::flush;
+  pending_ += text;
+  std::size_t newline;
+  while ((newline = pending_.find('\n')) != std::string::npos) {
+    lastLine_ = pending_.substr(0, newline);
+    pending_.erase(0, newline + 1);
+  }
+  if (!pending_.empty()) lastLine_ = pending_;
+}
+
+int UsageError(Context& ctx, const std::string& message, const char* usage) {
+  ctx.err << "um2400-cli: " << message << "\nusage: " << usage << '\n';
+  return kExitUsage;
+}
+
+}  // namespace cli

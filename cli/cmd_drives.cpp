@@ -1,0 +1,16 @@
+#include <ostream>
+
+#include "app/card_discovery.h"
+#include "cli/cli_context.h"
+#include "platform/drives.h"
+
+namespace cli {
+
+// drives: the card list, one entry per line, as the main dialog lists it.
+int CmdDrives(Context& ctx, const Args& args) {
+  if (!args.empty()) return UsageError(ctx, "drives takes no arguments", "um2400-cli drives");
+  for (const auto& entry : app::CardListEntries(ctx.services.drives)) ctx.out << entry << '\n';
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,97 @@
+#include "platform/qt/qt_ui_services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "platform/file_filter.h"
+
+namespace platform {
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+std::string FromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+QStringList NameFilters(const std::string& filter) {
+  QStringList list;
+  for (const auto& f : ToQtNameFilters(filter)) list << ToQt(f);
+  return list;
+}
+
+void Configure(QFileDialog& dialog, const FileDialogOptions& options) {
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(NameFilters(options.filter));
+  dialog.setDefaultSuffix(ToQt(options.defaultExtension));
+  if (!options.initialName.empty()) dialog.selectFile(ToQt(options.initialName));
+}
+
+}  // namespace
+
+int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
+  const bool yesNo = buttons == MessageButtons::YesNo;
+  if (icon == MessageIcon::Auto) icon = yesNo ? MessageIcon::Question : MessageIcon::Warning;
+  QMessageBox::Icon qicon = QMessageBox::Warning;
+  switch (icon) {
+    case MessageIcon::Question: qicon = QMessageBox::Question; break;
+    case MessageIcon::Information: qicon = QMessageBox::Information; break;
+    case MessageIcon::Error: qicon = QMessageBox::Critical; break;
+    default: break;
+  }
+  QMessageBox box(qicon, QCoreApplication::applicationName(), ToQt(text),
+                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Owner());
+  const int answer = box.exec();
+  if (!yesNo) return kIdOk;
+  return answer == QMessageBox::Yes ? kIdYes : kIdNo;
+}
+
+std::optional<std::string> QtUiServices::OpenFileDialog(const FileDialogOptions& options) {
+  QFileDialog dialog(Owner(), QObject::tr("Open"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  Configure(dialog, options);
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    if (options.createPrompt && !QFileInfo::exists(path)) {
+      const auto answer = QMessageBox::question(
+          Owner(), QCoreApplication::applicationName(),
+          QObject::tr("%1\nThis file does not exist.\nCreate the file?").arg(path));
+      if (answer != QMessageBox::Yes) continue;
+    }
+    return FromQt(path);
+  }
+}
+
+std::optional<std::string> QtUiServices::SaveFileDialog(const FileDialogOptions& options) {
+  QFileDialog dialog(Owner(), QObject::tr("Save As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!options.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  Configure(dialog, options);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FromQt(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtUiServices::PickFolder(const std::string& title,
+                                                    const std::string& initialFolder) {
+  const QString folder =
+      QFileDialog::getExistingDirectory(Owner(), ToQt(title), ToQt(initialFolder));
+  if (folder.isEmpty()) return std::nullopt;
+  return FromQt(folder);
+}
+
+std::optional<std::string> QtUiServices::BrowseForFolder(const std::string& title) {
+  return PickFolder(title, {});
+}
+
+void QtUiServices::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtUiServices::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// Raw, locked access to a card's volume: open, lock, position, read and write
+// whole sectors, close. Every call returns 0 or the platform's error number
+// (errno here), which the card engine prints in its status lines.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class RawVolume {
+ public:
+  virtual ~RawVolume() = default;  // closes the volume if Close() was not called
+
+  // Takes the volume away from every other user until it is closed.
+  virtual int Lock() = 0;
+  // Sets the position in bytes from the volume's first byte. A negative
+  // position fails with EINVAL.
+  virtual int Seek(std::int64_t byteOffset) = 0;
+  // Reads or writes size bytes at the current position and advances it;
+  // done receives the number of bytes moved, also when the call fails.
+  // Moving past the volume's end fails (an image never grows).
+  virtual int Read(void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
+  virtual int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
+  // Releases the lock, gives a taken-away file system back and closes.
+  virtual int Close() = 0;
+};
+
+class VolumeProvider {
+ public:
+  virtual ~VolumeProvider() = default;
+  // Opens the volume named by a device path such as "\\.\E:" for reading and
+  // writing; on failure returns null and sets error.
+  virtual std::unique_ptr<RawVolume> Open(const std::string& devicePath, int& error) = 0;
+};
+
+// The error numbers that mean "someone else has the card or we may not touch
+// it" (EACCES, EPERM, EBUSY, EWOULDBLOCK): the "Access violation" family.
+bool IsAccessDenied(int error);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+// Icon 128: the application icon, a small recorder with a sound wave.
+
+#include <QIcon>
+
+namespace res {
+
+QIcon AppIcon();
+
+}  // namespace res

@@ -1,0 +1,23 @@
+#include "res/dialog_template.h"
+
+namespace res {
+
+const DialogTemplate* GetDialogTemplate(int id) {
+  switch (id) {
+    case kIddAboutBox: return &AboutBoxTemplate();
+    case kIddMainDialog: return &MainDialogTemplate();
+    case kIddProfileEditor: return &ProfileEditorTemplate();
+    case kIddProfileFile: return &ProfileFileTemplate();
+    case kIddFileInfo: return &FileInfoTemplate();
+    default: return nullptr;
+  }
+}
+
+const char* GetString(int id) {
+  switch (id) {
+    case kIdsAboutBox: return "&About UM2400...";
+    default: return "";
+  }
+}
+
+}  // namespace res
