@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "profile/profile_transfer.h"  // "Transfer file": TransferFileCommand
 
 namespace platform {
 class UiServices;
@@ -15,7 +16,5 @@ namespace profile {
 void NewFileCommand(platform::UiServices& ui);
 // "Edit file": opens a profile collection file and edits it.
 void EditFileCommand(platform::UiServices& ui);
-// "Transfer file": copies a profile collection to the card as PROFILE.INI.
-void TransferFileCommand(platform::Services& services, const std::string& cardListText);
 
 }  // namespace profile
