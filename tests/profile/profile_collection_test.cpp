@@ -4,30 +4,17 @@
 #include <filesystem>
 
 #include "profile/profile_collection.h"
+#include "tests/profile/profile_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace profile {
 namespace {
 
+using fixtures::Named;
+using fixtures::Records;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-RecordingProfile Named(const std::string& name, std::uint8_t ledIntensity = 3) {
-  RecordingProfile p = MakeDefaultProfile();
-  StoreProfileName(p, name);
-  p.ledIntensity = ledIntensity;
-  return p;
-}
-
-std::vector<std::uint8_t> Records(const std::vector<RecordingProfile>& profiles) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& p : profiles) {
-    const ProfileBytes b = ToBytes(p);
-    bytes.insert(bytes.end(), b.begin(), b.end());
-  }
-  return bytes;
-}
 
 TEST(ProfileCollectionTest, LoadAcceptsZeroToTenRecordsOnly) {
   TempDir dir;

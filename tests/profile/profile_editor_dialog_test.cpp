@@ -83,7 +83,7 @@ TEST(ProfileEditorTest, OpensOnTheRecordAndSavesItUnchanged) {
     // The 400 kHz lists: Off, ten times (index 3 has none), and Man.
     EXPECT_EQ(List(e, Setting::PreTriggerTime)->count(), 11);
     EXPECT_EQ(List(e, Setting::PostTriggerTime)->count(), 12);
-    e.grab().save("profile_editor.png");
+    e.grab().save(UM2400_TEST_OUTPUT_DIR "/profile_editor.png");
     Press(e, Editor::kIdSave);
   });
   EXPECT_EQ(result, platform::kIdOk);

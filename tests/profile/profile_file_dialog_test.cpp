@@ -9,34 +9,21 @@
 #include "profile/profile_commands.h"
 #include "profile/profile_editor_dialog.h"
 #include "profile/profile_file_dialog.h"
+#include "tests/profile/profile_fixtures.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
 namespace profile {
 namespace {
 
+using fixtures::Named;
+using fixtures::Records;
 using Dialog = UM240ProfFileCls;
 using Editor = UM240ProfileCls;
 using testing_support::ReadBytes;
 using testing_support::ScriptedUi;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-RecordingProfile Named(const std::string& name, std::uint8_t led = 3) {
-  RecordingProfile p = MakeDefaultProfile();
-  StoreProfileName(p, name);
-  p.ledIntensity = led;
-  return p;
-}
-
-std::vector<std::uint8_t> Records(const std::vector<RecordingProfile>& profiles) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& p : profiles) {
-    const ProfileBytes b = ToBytes(p);
-    bytes.insert(bytes.end(), b.begin(), b.end());
-  }
-  return bytes;
-}
 
 QListWidget* List(Dialog& d) { return d.Item<QListWidget>(Dialog::kIdList); }
 QPushButton* Button(Dialog& d, int id) { return d.Item<QPushButton>(id); }
@@ -109,7 +96,7 @@ TEST(ProfileFileDialogTest, TenProfilesLeaveNoRoomToAdd) {
     Press(d, Dialog::kIdDelete);
     EXPECT_EQ(Entries(d).size(), 9);
     EXPECT_EQ(Enabled(d), "11000");
-    d.grab().save("profile_file.png");
+    d.grab().save(UM2400_TEST_OUTPUT_DIR "/profile_file.png");
     Press(d, Dialog::kIdCancel);
   });
   EXPECT_TRUE(ui.Messages().empty());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/recording_profile.h"
+#include "tests/profile/profile_fixtures.h"
 #include "tests/support/card_image.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_dir.h"
@@ -9,24 +10,11 @@
 namespace profile {
 namespace {
 
+using fixtures::Named;
+using fixtures::Records;
 using testing_support::RunCli;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-std::vector<std::uint8_t> Records(const std::vector<RecordingProfile>& profiles) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& p : profiles) {
-    const ProfileBytes b = ToBytes(p);
-    bytes.insert(bytes.end(), b.begin(), b.end());
-  }
-  return bytes;
-}
-
-RecordingProfile Named(const std::string& name) {
-  RecordingProfile p = MakeDefaultProfile();
-  StoreProfileName(p, name);
-  return p;
-}
 
 TEST(ProfilesCli, ShowListsEachProfileAsTheEditorShowsIt) {
   TempDir dir;
