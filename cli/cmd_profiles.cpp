@@ -1,10 +1,13 @@
 // profiles show FILE: the profiles of a collection or single profile file, as
 // the collection dialog lists them and the editor shows them.
 // profiles put DRIVE FILE: the "Transfer file" command.
+// profiles get DRIVE FILE: copies the card's PROFILE.INI to a file, so that
+// scripts can look at what the recorder will read.
 #include <cctype>
 #include <ostream>
 
 #include "cli/cli_context.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "profile/profile_collection.h"
 #include "profile/profile_settings.h"
@@ -16,9 +19,11 @@ namespace {
 
 constexpr const char* kShowUsage = "um2400-cli profiles show FILE";
 constexpr const char* kPutUsage = "um2400-cli [--card IMAGE]... profiles put DRIVE FILE [--yes|--no]";
+constexpr const char* kGetUsage = "um2400-cli [--card IMAGE]... profiles get DRIVE FILE [--yes|--no]";
 constexpr const char* kUsage =
     "um2400-cli profiles show FILE\n"
-    "       um2400-cli [--card IMAGE]... profiles put DRIVE FILE [--yes|--no]";
+    "       um2400-cli [--card IMAGE]... profiles put DRIVE FILE [--yes|--no]\n"
+    "       um2400-cli [--card IMAGE]... profiles get DRIVE FILE [--yes|--no]";
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& tail) {
   if (text.size() < tail.size()) return false;
@@ -99,13 +104,41 @@ int Put(Context& ctx, const Args& args) {
   return result == profile::TransferResult::Copied ? kExitOk : kExitFailed;
 }
 
+int Get(Context& ctx, const Args& args) {
+  if (args.size() != 2) return UsageError(ctx, "profiles get takes a drive and a file", kGetUsage);
+  if (!IsDriveArgument(args[0])) {
+    return UsageError(ctx, "'" + args[0] + "' is not a drive such as Z:", kGetUsage);
+  }
+  const std::string source = args[0].substr(0, 2) + profile::kCardProfileFile;
+  const std::string& target = args[1];
+  platform::Files& files = ctx.services.files;
+  if (!files.Exists(source)) {
+    ctx.ui.MessageBox("There is no PROFILE.INI on the memory card.", platform::MessageButtons::Ok,
+                      platform::MessageIcon::Auto);
+    return kExitFailed;
+  }
+  if (files.Exists(target) &&
+      ctx.ui.MessageBox(target + " already exists.\nDo you want to replace it?",
+                        platform::MessageButtons::YesNo,
+                        platform::MessageIcon::Auto) != platform::kIdYes) {
+    return kExitFailed;
+  }
+  if (!files.Copy(source, target, /*failIfExists=*/false)) {
+    ctx.ui.MessageBox(profile::kCopyFailed, platform::MessageButtons::Ok,
+                      platform::MessageIcon::Auto);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int CmdProfiles(Context& ctx, const Args& args) {
-  if (args.empty()) return UsageError(ctx, "profiles needs show or put", kUsage);
+  if (args.empty()) return UsageError(ctx, "profiles needs show, put or get", kUsage);
   const Args rest(args.begin() + 1, args.end());
   if (args[0] == "show") return Show(ctx, rest);
   if (args[0] == "put") return Put(ctx, rest);
+  if (args[0] == "get") return Get(ctx, rest);
   return UsageError(ctx, "unknown profiles command '" + args[0] + "'", kUsage);
 }
 

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "  clean SOURCE [DEST]          write a copy of a recording without its metadata block\n"
     "  profiles show FILE           list the recording profiles of a profile file\n"
     "  profiles put DRIVE FILE      copy a profile collection to the card as PROFILE.INI\n"
+    "  profiles get DRIVE FILE      copy the card's PROFILE.INI to a file\n"
     "\n"
     "Options:\n"
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"

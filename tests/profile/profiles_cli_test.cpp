@@ -134,12 +134,27 @@ TEST(ProfilesCli, PutCopiesToTheCardAndAsksBeforeReplacing) {
   EXPECT_EQ(cardFile(), bytes(Records({Named("two"), Named("three")})));
   EXPECT_EQ(testing_support::Run({"fsck.fat", "-n", image}).exitCode, 0);
 
+  // And back: get copies the card's file, asking before it replaces one.
+  const std::string back = dir.File("back.kvprof");
+  const auto get = RunCli({"--card", image, "profiles", "get", "Z:", back});
+  EXPECT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_EQ(testing_support::ReadBytes(back), Records({Named("two"), Named("three")}));
+  const auto keep = RunCli({"--card", image, "--no", "profiles", "get", "Z:", first});
+  EXPECT_EQ(keep.exitCode, 1);
+  EXPECT_EQ(testing_support::ReadBytes(first), Records({Named("one")}));
+
   const auto gone = RunCli({"--card", image, "--yes", "profiles", "put", "Q:", first});
   EXPECT_EQ(gone.exitCode, 1);
   EXPECT_EQ(gone.err, "Copy failed!\n");
   const auto missing = RunCli({"--card", image, "--yes", "profiles", "put", "Z:", dir.File("x")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(cardFile(), bytes(Records({Named("two"), Named("three")})));
+
+  const std::string blank = dir.File("blank.img");
+  ASSERT_TRUE(testing_support::MakeCardImage(blank, {.sizeMiB = 40, .label = "NEW"}));
+  const auto none = RunCli({"--card", blank, "profiles", "get", "Z:", dir.File("none.kvprof")});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "There is no PROFILE.INI on the memory card.\n");
 }
 
 TEST(ProfilesCli, UsageErrors) {
