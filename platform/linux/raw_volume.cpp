@@ -194,14 +194,18 @@ class LinuxRawVolume final : public RawVolume {
   std::uint64_t offset_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
+  bool locked_ = false;
   BounceBuffer bounce_;
   MountKeeper mounts_;
 };
 
 int LinuxRawVolume::Lock() {
   if (fd_ < 0) return EBADF;
+  if (locked_) return 0;
   if (!blockDevice_) {
-    return RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
+    if (RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) != 0) return errno;
+    locked_ = true;
+    return 0;
   }
   struct stat st {};
   if (fstat(fd_, &st) != 0) return errno;
@@ -217,6 +221,7 @@ int LinuxRawVolume::Lock() {
   }
   close(fd_);
   fd_ = exclusive;
+  locked_ = true;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -159,6 +160,7 @@ TEST_F(RawVolumeTest, LockIsRefusedWhileAnotherHolderHasTheImage) {
   volume = Open();
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->Lock(), 0);
+  EXPECT_EQ(volume->Lock(), 0);  // a second lock by the holder is no conflict
   // ... and now we hold it against everyone else.
   const int third = open(image.c_str(), O_RDWR);
   EXPECT_NE(flock(third, LOCK_EX | LOCK_NB), 0);
@@ -177,6 +179,26 @@ TEST_F(RawVolumeTest, OpenFailsForUnknownDrivesAndVanishedImages) {
   std::filesystem::remove(image);
   EXPECT_EQ(provider_->Open("\\\\.\\Z:", error), nullptr);
   EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace
+
+namespace {
+
+// A card taken away from its file system is mounted back with the options
+// it had: per-mount flags and the file system's own options.
+TEST(MountArguments, RebuildTheMountAsMountInfoShowsIt) {
+  platform::linux_sys::MountEntry entry;
+  entry.mountOptions = "rw,nosuid,nodev,noexec,relatime";
+  entry.superOptions = "rw,uid=1000,gid=1000,fmask=0022,shortname=mixed,errors=remount-ro";
+  auto args = platform::linux_sys::MountArgumentsOf(entry);
+  EXPECT_EQ(args.flags, MS_NOSUID | MS_NODEV | MS_NOEXEC | MS_RELATIME);
+  EXPECT_EQ(args.data, "uid=1000,gid=1000,fmask=0022,shortname=mixed,errors=remount-ro");
+  entry.mountOptions = "ro,noatime";
+  entry.superOptions = "ro";
+  args = platform::linux_sys::MountArgumentsOf(entry);
+  EXPECT_EQ(args.flags, MS_RDONLY | MS_NOATIME);
+  EXPECT_EQ(args.data, "");
 }
 
 }  // namespace
