@@ -1,8 +1,9 @@
 // Raw, locked sector access on real card image files.
 
-#include <gtest/gtest.h>
+#include "platform/linux/raw_volume.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <numeric>
 
-#include "platform/linux/raw_volume.h"
 #include "platform/linux/system_drives.h"
 #include "tests/support/card_image.h"
 #include "tests/support/temp_dir.h"
@@ -42,7 +42,8 @@ class RawVolumeTest : public ::testing::Test {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
     return bytes;
   }
-  static std::vector<std::uint8_t> FileBytes(const std::string& path, std::uint64_t at, std::size_t size) {
+  static std::vector<std::uint8_t> FileBytes(const std::string& path, std::uint64_t at,
+                                             std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
     const int fd = open(path.c_str(), O_RDONLY);
     EXPECT_EQ(pread(fd, bytes.data(), size, static_cast<off_t>(at)), static_cast<ssize_t>(size));
@@ -57,7 +58,8 @@ class RawVolumeTest : public ::testing::Test {
 
 TEST_F(RawVolumeTest, PartitionOffsetIsAddedAndUnalignedBuffersWork) {
   const std::string image = dir_.File("part.img");
-  ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"}));
+  ASSERT_TRUE(testing_support::MakeCardImage(
+      image, {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"}));
   Attach(image);
   auto volume = Open();
   ASSERT_TRUE(volume);
