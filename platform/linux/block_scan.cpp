@@ -94,7 +94,8 @@ BlockVolume ReadVolume(const std::string& root, const fs::path& dir, const Block
 }
 
 std::string LoopFsType(const std::string& root, const BlockVolume& v) {
-  for (const auto& m : MountsOfDevice(ReadMountTable(root), v.major, v.minor)) return m.fsType;
+  const auto mounts = MountsOfDevice(ReadMountTable(root), v.major, v.minor);
+  if (!mounts.empty()) return mounts.front().fsType;
   FsIdentity identity;
   const auto outcome = ProbeWithBlkid(v.devNode, 0, 0, identity);
   if (outcome == ProbeOutcome::kFound) return identity.type;
