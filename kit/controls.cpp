@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +21,11 @@ void CtButtonCls::SetChecked(bool checked) {
   if (button_) button_->setChecked(checked);
 }
 
-bool CtButtonCls::IsChecked() const { return button_ && button_->isChecked(); }
+bool CtButtonCls::IsChecked() const {
+  // A check box in its third, indeterminate state does not count as checked.
+  if (const auto* box = qobject_cast<const QCheckBox*>(button_)) return box->checkState() == Qt::Checked;
+  return button_ && button_->isChecked();
+}
 
 // ---- CtComboCls -----------------------------------------------------------
 
