@@ -1,12 +1,18 @@
 #include "platform/system.h"
 
+#include "platform/linux/raw_volume.h"
+#include "platform/linux/system_drives.h"
+
 namespace platform {
 
-std::unique_ptr<DriveTable> MakeSystemDriveTable(const std::vector<std::string>&, std::string&) {
-  return std::make_unique<DriveTable>(nullptr, nullptr);
+std::unique_ptr<DriveTable> MakeSystemDriveTable(const std::vector<std::string>& cardImages,
+                                                 std::string& error) {
+  return linux_sys::MakeDriveTable("/", cardImages, error);
 }
 
-std::unique_ptr<VolumeProvider> MakeSystemVolumeProvider(const DriveTable&) { return nullptr; }
+std::unique_ptr<VolumeProvider> MakeSystemVolumeProvider(const DriveTable& drives) {
+  return std::make_unique<linux_sys::LinuxVolumeProvider>(drives);
+}
 
 std::unique_ptr<Files> MakeSystemFiles(const DriveTable& drives) {
   return std::make_unique<Files>(drives);

@@ -1,0 +1,356 @@
+#include "platform/linux/raw_volume.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/process.h"
+
+namespace platform::linux_sys {
+namespace {
+
+constexpr std::size_t kDirectIoAlignment = 4096;
+constexpr std::size_t kBounceBufferLimit = 1024 * 1024;  // the largest piece moved at once
+constexpr const char* kDevicePrefix = "\\\\.\\";          // \\.\E:
+// Errors for moving past the volume's end: a write finds no room, a read
+// finds no such address.
+constexpr int kWritePastEnd = ENOSPC;
+constexpr int kReadPastEnd = ENXIO;
+
+template <typename Call>
+auto RetryOnInterrupt(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+std::vector<std::string> SplitOptions(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ',')) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+bool FlagOf(const std::string& option, unsigned long& flag) {
+  static const std::pair<const char*, unsigned long> kFlags[] = {
+      {"ro", MS_RDONLY},           {"nosuid", MS_NOSUID},        {"nodev", MS_NODEV},
+      {"noexec", MS_NOEXEC},       {"noatime", MS_NOATIME},      {"nodiratime", MS_NODIRATIME},
+      {"relatime", MS_RELATIME},   {"strictatime", MS_STRICTATIME}, {"sync", MS_SYNCHRONOUS},
+      {"dirsync", MS_DIRSYNC},     {"lazytime", MS_LAZYTIME},    {"rw", 0},
+  };
+  for (const auto& [name, value] : kFlags) {
+    if (option == name) {
+      flag = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Holds a block device's file system away from it while the volume is locked.
+class MountKeeper {
+ public:
+  // Syncs and unmounts every mount of the device. On failure puts back what
+  // it took and returns the error.
+  int TakeAway(const std::string& device, unsigned major, unsigned minor);
+  // Mounts back what TakeAway took, where it was.
+  void GiveBack();
+
+ private:
+  int UnmountWithUdisks();
+
+  std::string device_;
+  unsigned major_ = 0;
+  unsigned minor_ = 0;
+  std::vector<MountEntry> taken_;  // in mount order
+  bool byUdisks_ = false;
+};
+
+int MountKeeper::TakeAway(const std::string& device, unsigned major, unsigned minor) {
+  device_ = device;
+  major_ = major;
+  minor_ = minor;
+  const auto mounts = MountsOfDevice(ReadMountTable(), major, minor);
+  for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
+    const int dir = RetryOnInterrupt([&] { return open(it->mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dir >= 0) {
+      syncfs(dir);
+      close(dir);
+    }
+    if (umount2(it->mountPoint.c_str(), 0) == 0) {
+      taken_.insert(taken_.begin(), *it);
+      continue;
+    }
+    int error = errno;
+    if (error == EPERM && taken_.empty()) {
+      // Desktop users may unmount their removable media through udisks
+      // without being root.
+      error = UnmountWithUdisks();
+      if (error == 0) return 0;
+    }
+    GiveBack();
+    return error;
+  }
+  return 0;
+}
+
+int MountKeeper::UnmountWithUdisks() {
+  const auto result = RunProcess(
+      {"udisksctl", "unmount", "--block-device", device_, "--no-user-interaction"});
+  if (result.exitCode != 0) return EPERM;
+  byUdisks_ = true;
+  return MountsOfDevice(ReadMountTable(), major_, minor_).empty() ? 0 : EBUSY;
+}
+
+void MountKeeper::GiveBack() {
+  if (byUdisks_) {
+    RunProcess({"udisksctl", "mount", "--block-device", device_, "--no-user-interaction"});
+    byUdisks_ = false;
+  }
+  std::string firstMountPoint;
+  for (const auto& m : taken_) {
+    if (m.root == "/") {
+      const MountArguments args = MountArgumentsOf(m);
+      if (mount(device_.c_str(), m.mountPoint.c_str(), m.fsType.c_str(), args.flags,
+                args.data.empty() ? nullptr : args.data.c_str()) == 0 &&
+          firstMountPoint.empty()) {
+        firstMountPoint = m.mountPoint;
+      }
+    } else if (!firstMountPoint.empty()) {
+      // A folder of the file system bound elsewhere.
+      const std::string source = firstMountPoint + m.root;
+      mount(source.c_str(), m.mountPoint.c_str(), nullptr, MS_BIND, nullptr);
+    }
+  }
+  taken_.clear();
+}
+
+// An aligned buffer for direct I/O.
+class BounceBuffer {
+ public:
+  ~BounceBuffer() { std::free(data_); }
+  void* Get(std::size_t size) {
+    if (size > capacity_) {
+      std::free(data_);
+      capacity_ = (size + kDirectIoAlignment - 1) / kDirectIoAlignment * kDirectIoAlignment;
+      data_ = std::aligned_alloc(kDirectIoAlignment, capacity_);
+      if (!data_) capacity_ = 0;
+    }
+    return data_;
+  }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+class LinuxRawVolume final : public RawVolume {
+ public:
+  LinuxRawVolume(const DriveInfo& drive, int fd, bool blockDevice, bool direct,
+                 std::uint64_t sizeBytes)
+      : path_(drive.devicePath),
+        fd_(fd),
+        blockDevice_(blockDevice),
+        direct_(direct),
+        offset_(drive.offsetBytes),
+        size_(sizeBytes) {}
+  ~LinuxRawVolume() override {
+    if (fd_ >= 0) Close();
+  }
+
+  int Lock() override;
+  int Seek(std::int64_t byteOffset) override;
+  int Read(void* buffer, std::uint32_t size, std::uint32_t& done) override {
+    return Transfer(false, buffer, size, done);
+  }
+  int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) override {
+    return Transfer(true, const_cast<void*>(buffer), size, done);
+  }
+  int Close() override;
+
+ private:
+  int Transfer(bool write, void* buffer, std::uint32_t size, std::uint32_t& done);
+
+  std::string path_;
+  int fd_;
+  bool blockDevice_;
+  bool direct_;
+  std::uint64_t offset_;
+  std::uint64_t size_;
+  std::uint64_t position_ = 0;
+  BounceBuffer bounce_;
+  MountKeeper mounts_;
+};
+
+int LinuxRawVolume::Lock() {
+  if (fd_ < 0) return EBADF;
+  if (!blockDevice_) {
+    return RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
+  }
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return errno;
+  if (const int error = mounts_.TakeAway(path_, major(st.st_rdev), minor(st.st_rdev))) return error;
+  // With the file system gone the device can be held exclusively: no mount
+  // and no other exclusive user until it is closed.
+  const int exclusive = RetryOnInterrupt(
+      [&] { return open(path_.c_str(), O_RDWR | O_DIRECT | O_EXCL | O_CLOEXEC); });
+  if (exclusive < 0) {
+    const int error = errno;
+    mounts_.GiveBack();
+    return error;
+  }
+  close(fd_);
+  fd_ = exclusive;
+  return 0;
+}
+
+int LinuxRawVolume::Seek(std::int64_t byteOffset) {
+  if (fd_ < 0) return EBADF;
+  if (byteOffset < 0) return EINVAL;
+  position_ = static_cast<std::uint64_t>(byteOffset);
+  return 0;
+}
+
+int LinuxRawVolume::Transfer(bool write, void* buffer, std::uint32_t size, std::uint32_t& done) {
+  done = 0;
+  if (fd_ < 0) return EBADF;
+  if (size == 0) return 0;
+  // Whole sectors at sector positions, as unbuffered access demands.
+  if (position_ % kVolumeSectorSize != 0 || size % kVolumeSectorSize != 0) return EINVAL;
+  if (position_ > size_ || size > size_ - position_) return write ? kWritePastEnd : kReadPastEnd;
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  int error = 0;
+  while (done < size) {
+    const std::size_t piece = std::min<std::size_t>(size - done, kBounceBufferLimit);
+    void* io = bytes + done;
+    if (direct_) {
+      io = bounce_.Get(piece);
+      if (!io) {
+        error = ENOMEM;
+        break;
+      }
+      if (write) std::memcpy(io, bytes + done, piece);
+    }
+    const off_t at = static_cast<off_t>(offset_ + position_ + done);
+    const ssize_t moved = RetryOnInterrupt([&] {
+      return write ? pwrite(fd_, io, piece, at) : pread(fd_, io, piece, at);
+    });
+    if (moved < 0) {
+      error = errno;
+      break;
+    }
+    if (moved == 0) {  // the device or file ends early
+      error = write ? kWritePastEnd : kReadPastEnd;
+      break;
+    }
+    if (direct_ && !write) std::memcpy(bytes + done, io, static_cast<std::size_t>(moved));
+    done += static_cast<std::uint32_t>(moved);
+  }
+  position_ += done;
+  return error;
+}
+
+int LinuxRawVolume::Close() {
+  if (fd_ < 0) return EBADF;
+  int error = 0;
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  fd_ = -1;
+  // The volume's data is safe now; a file system that cannot be mounted
+  // back is left for the user to mount and does not fail the close.
+  mounts_.GiveBack();
+  return error;
+}
+
+std::uint64_t VolumeSize(const DriveInfo& drive, int fd, bool blockDevice) {
+  std::uint64_t end = 0;
+  if (blockDevice) {
+    if (ioctl(fd, BLKGETSIZE64, &end) != 0) return 0;
+  } else {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return 0;
+    end = static_cast<std::uint64_t>(st.st_size);
+  }
+  if (drive.offsetBytes >= end) return 0;
+  const std::uint64_t available = end - drive.offsetBytes;
+  // An image never grows: its volume ends with the file at the latest.
+  return drive.sizeBytes == 0 || !drive.isImage ? available : std::min(drive.sizeBytes, available);
+}
+
+}  // namespace
+
+MountArguments MountArgumentsOf(const MountEntry& entry) {
+  MountArguments args;
+  for (const auto& option : SplitOptions(entry.mountOptions)) {
+    unsigned long flag = 0;
+    if (FlagOf(option, flag)) args.flags |= flag;
+  }
+  for (const auto& option : SplitOptions(entry.superOptions)) {
+    unsigned long flag = 0;
+    if (FlagOf(option, flag)) {
+      args.flags |= flag;
+    } else {
+      args.data += (args.data.empty() ? "" : ",") + option;
+    }
+  }
+  return args;
+}
+
+std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
+  error = 0;
+  const char* path = drive.devicePath.c_str();
+  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_CLOEXEC); });
+  bool direct = true;
+  if (fd < 0 && errno == EINVAL && drive.isImage) {
+    // The image's file system does not offer direct I/O.
+    direct = false;
+    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_CLOEXEC); });
+  }
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+    close(fd);
+    return nullptr;
+  }
+  const bool blockDevice = S_ISBLK(st.st_mode);
+  if (drive.isImage ? !S_ISREG(st.st_mode) : !blockDevice) {
+    close(fd);
+    error = ENODEV;
+    return nullptr;
+  }
+  return std::make_unique<LinuxRawVolume>(drive, fd, blockDevice, direct,
+                                          VolumeSize(drive, fd, blockDevice));
+}
+
+std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {
+  std::string designator = devicePath;
+  if (designator.rfind(kDevicePrefix, 0) == 0) designator.erase(0, std::strlen(kDevicePrefix));
+  const DriveInfo* drive = designator.size() == 2 ? drives_.Find(designator) : nullptr;
+  if (!drive) {
+    error = ENOENT;
+    return nullptr;
+  }
+  return OpenDriveVolume(*drive, error);
+}
+
+}  // namespace platform::linux_sys
