@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system.h"
+
 namespace card_test {
 
 bool TestCard::Make(const CardImageOptions& o, const std::vector<std::string>& extraMkfsArgs) {
@@ -31,7 +33,28 @@ bool TestCard::Make(const CardImageOptions& o, const std::vector<std::string>& e
       return false;
     }
   }
-  files.Attach('Z', image, VolumeOffset());
+  return Attach();
+}
+
+bool TestCard::MakeBlank(std::uint64_t bytes) {
+  const int fd = open(image.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  const bool made = fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+  if (fd >= 0) close(fd);
+  EXPECT_TRUE(made) << image;
+  return made && Attach();
+}
+
+bool TestCard::Attach() {
+  std::string error;
+  drives = platform::MakeSystemDriveTable({image}, error);
+  EXPECT_EQ(error, "");
+  const platform::DriveInfo* z = drives->Find("Z:");
+  EXPECT_NE(z, nullptr);
+  if (!z || !error.empty()) return false;
+  EXPECT_EQ(z->offsetBytes, VolumeOffset()) << "the platform finds the volume where it was made";
+  system = platform::MakeSystemVolumeProvider(*drives);
+  volumes.Wrap(*system);
+  files = platform::MakeSystemFiles(*drives);
   return true;
 }
 

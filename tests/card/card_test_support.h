@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/volume.h"
 #include "tests/support/card_image.h"
 #include "tests/support/fault_volume.h"
 #include "tests/support/status_recorder.h"
@@ -19,18 +23,24 @@ namespace card_test {
 
 using testing_support::CardImageOptions;
 
-// A card image in a fresh folder, its volume reachable as "\\.\Z:" through
-// the fault double.
+// A card image in a fresh folder, attached as drive Z:, its volume reached
+// through the fault double.
 struct TestCard {
   testing_support::TempDir dir;
   std::string image = dir.File("card.img");
   CardImageOptions options;
-  testing_support::FileVolumeProvider files;
-  testing_support::FaultVolumeProvider volumes{files};
+  std::unique_ptr<platform::DriveTable> drives;
+  std::unique_ptr<platform::VolumeProvider> system;  // the real provider
+  testing_support::FaultVolumeProvider volumes;      // around it
+  std::unique_ptr<platform::Files> files;
   testing_support::StatusRecorder pane;
 
   // extraMkfsArgs (such as {"-R", "4700"}) make the file system again with them.
   bool Make(const CardImageOptions& o, const std::vector<std::string>& extraMkfsArgs = {});
+  // A card of zero bytes, without file system.
+  bool MakeBlank(std::uint64_t bytes);
+  // Attaches the image as drive Z:.
+  bool Attach();
   std::uint64_t VolumeOffset() const { return std::uint64_t{options.partitionStart} * 512; }
 
   // Little-endian patches inside the volume, at a volume byte position.

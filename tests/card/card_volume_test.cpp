@@ -17,25 +17,12 @@
 namespace {
 
 using card::CardVolume;
-using testing_support::FaultVolumeProvider;
-using testing_support::FileVolumeProvider;
-using testing_support::StatusRecorder;
 using testing_support::VolumeOp;
 
-// A plain file of sectors as drive Z:, behind the fault double.
-struct RawCard {
-  testing_support::TempDir dir;
-  std::string file = dir.File("volume.bin");
-  FileVolumeProvider files;
-  FaultVolumeProvider volumes{files};
-  StatusRecorder pane;
-
-  explicit RawCard(off_t bytes = 1024 * 1024) {
-    const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    EXPECT_EQ(ftruncate(fd, bytes), 0);
-    close(fd);
-    files.Attach('Z', file);
-  }
+// A card of zero bytes without file system, as drive Z:.
+struct RawCard : card_test::TestCard {
+  const std::string& file = image;
+  explicit RawCard(std::uint64_t bytes = 1024 * 1024) { MakeBlank(bytes); }
 };
 
 const char* const kAccessViolationTail =
@@ -163,7 +150,7 @@ TEST(CardVolume, ReadingPastTheVolumeEndFails) {
   ASSERT_TRUE(volume.open_volume());
   std::vector<std::uint8_t> buffer(2 * card::kSectorSize);
   EXPECT_EQ(volume.read_sectors(volume.read_handle(), 63, 2, buffer.data()), 2);
-  EXPECT_EQ(card.pane.all, "Read failed at 0: 0x00000005\n");
+  EXPECT_EQ(card.pane.all, "Read failed at 0: 0x00000006\n");  // ENXIO: no such address
   EXPECT_EQ(volume.close_volume(), 0);
 }
 
@@ -208,7 +195,7 @@ TEST(CardVolume, ClearSectorsStopsAtTheFirstFailure) {
 }
 
 TEST(CardVolume, PositionsAtAndBeyond4GiBWork) {
-  RawCard card(off_t{5} * 1024 * 1024 * 1024);  // sparse
+  RawCard card(std::uint64_t{5} * 1024 * 1024 * 1024);  // sparse
   CardVolume volume(card.volumes, "Z:", card.pane);
   ASSERT_TRUE(volume.open_volume());
   const auto below = card_test::PatternBytes(512, 7);

@@ -9,8 +9,6 @@
 #include "card/transfer_command.h"
 #include "cli/cli_context.h"
 #include "platform/console_ui.h"
-#include "platform/drives.h"
-#include "platform/files.h"
 #include "tests/card/card_test_support.h"
 #include "tests/support/scripted_ui.h"
 
@@ -38,31 +36,18 @@ class Pane : public testing_support::StatusRecorder {
   std::size_t deletedBefore = 99;
 };
 
-// Drive Z: holds the card image; its file-system name is what the test says.
+// Drive Z: holds the card image, attached as --card attaches it.
 struct Machine {
   card_test::TestCard card;
-  std::string fileSystem = "FAT32";
-  platform::DriveTable drives{
-      [this] {
-        platform::DriveInfo z;
-        z.letter = 'Z';
-        z.type = platform::kDriveRemovable;
-        z.devicePath = card.image;
-        z.offsetBytes = card.VolumeOffset();
-        z.isImage = true;
-        return std::vector<platform::DriveInfo>{z};
-      },
-      [this](const platform::DriveInfo&) {
-        return std::optional<platform::VolumeLabel>(platform::VolumeLabel{"", fileSystem});
-      }};
-  platform::Files files{drives};
   std::string firmware = card.dir.File("fw.UM2400");
   std::vector<std::uint8_t> bytes = card_test::PatternBytes(3000, 9);
 
   explicit Machine(const CardImageOptions& options, const std::vector<std::string>& mkfsArgs = {}) {
     EXPECT_TRUE(card.Make(options, mkfsArgs));
     card_test::WriteFile(firmware, bytes);
-    drives.Rescan();
+  }
+  platform::Services Services(platform::UiServices& ui) {
+    return {ui, *card.drives, card.volumes, *card.files};
   }
   bool FirmwareOnCard() const { return card.ReadAt(2097152, 3000) == bytes; }
 };
@@ -77,7 +62,7 @@ TEST_F(TransferCommand, WritesTheChosenImageUnderTheWaitCursor) {
   Machine m(kRoomy, kRoomForFirmware);
   WatchingUi ui;
   Pane pane;
-  platform::Services services{ui, m.drives, m.card.volumes, m.files};
+  platform::Services services = m.Services(ui);
   ui.QueueFile(m.firmware);
   card::TransferCommand(services, pane, "Z:\\ KALVIRON FAT32");
 
@@ -100,25 +85,24 @@ TEST_F(TransferCommand, WritesTheChosenImageUnderTheWaitCursor) {
 }
 
 TEST_F(TransferCommand, CardChecksAndCancelLeaveCardAndPaneAlone) {
+  const CardImageOptions fat16{64, 0, 16, 4, 2, ""};
   struct Case {
     const char* cardListText;
-    const char* fileSystem;
+    CardImageOptions options;
     bool queueFile;
     std::vector<std::string> messages;
     std::size_t dialogs;
   } cases[] = {
-      {"", "FAT32", true, {"No device selected!"}, 0},
-      {"Z:\\  FAT", "FAT", true, {"Memory card must have a filesystem of type FAT32!"}, 0},
-      {"Z:\\  fat32", "fat32", true, {"Memory card must have a filesystem of type FAT32!"}, 0},
-      {"Q:\\  FAT32", "FAT32", true, {"Memory card must have a filesystem of type FAT32!"}, 0},
-      {"Z:\\  FAT32", "FAT32", false, {}, 1},  // the file dialog is cancelled
+      {"", kRoomy, true, {"No device selected!"}, 0},
+      {"Z:\\  FAT", fat16, true, {"Memory card must have a filesystem of type FAT32!"}, 0},
+      {"Q:\\  FAT32", kRoomy, true, {"Memory card must have a filesystem of type FAT32!"}, 0},
+      {"Z:\\ KALVIRON FAT32", kRoomy, false, {}, 1},  // the file dialog is cancelled
   };
   for (const auto& c : cases) {
-    Machine m(kRoomy, kRoomForFirmware);
-    m.fileSystem = c.fileSystem;
+    Machine m(c.options);
     WatchingUi ui;
     Pane pane;
-    platform::Services services{ui, m.drives, m.card.volumes, m.files};
+    platform::Services services = m.Services(ui);
     if (c.queueFile) ui.QueueFile(m.firmware);
     card::TransferCommand(services, pane, c.cardListText);
     EXPECT_EQ(ui.MessageTexts(), c.messages) << c.cardListText;
@@ -135,7 +119,7 @@ TEST_F(TransferCommand, AsksBeforeOverwritingTheFileSystem) {
     Machine m(kOverlapping);
     WatchingUi ui;
     Pane pane;
-    platform::Services services{ui, m.drives, m.card.volumes, m.files};
+    platform::Services services = m.Services(ui);
     ui.QueueFile(m.firmware);
     if (yes) ui.QueueAnswer(platform::kIdYes);  // no answer counts as No
     card::TransferCommand(services, pane, "Z:\\  FAT32");
@@ -164,7 +148,7 @@ CliRun RunCli(Machine& m, const std::vector<std::string>& args,
   std::istringstream in;
   std::ostringstream out, err;
   platform::ConsoleUi ui(answer, in, err, false);
-  platform::Services services{ui, m.drives, m.card.volumes, m.files};
+  platform::Services services = m.Services(ui);
   cli::StdoutStatus status(out);
   cli::Context ctx{services, ui, status, out, err};
   const int code = cli::CmdFirmware(ctx, args);

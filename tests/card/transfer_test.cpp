@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Lock", VolumeOp::Lock, 1, 0, 0, true},
                     FailureCase{"Seek", VolumeOp::Seek, 5, 0, 0, true},
                     FailureCase{"FirstWrite", VolumeOp::Write, 1, 0, 0, true},
-                    FailureCase{"ThirdWritePartly", VolumeOp::Write, 3, 100, 2, true},
+                    FailureCase{"ThirdWriteHalfDone", VolumeOp::Write, 3, 512, 2, true},
                     FailureCase{"Close", VolumeOp::Close, 1, 0, 5, true}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,80 +1,16 @@
 #include "tests/support/fault_volume.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 namespace testing_support {
 
 namespace {
 
-class FileVolume : public platform::RawVolume {
- public:
-  FileVolume(int fd, std::uint64_t offset, std::uint64_t size) : fd_(fd), offset_(offset), size_(size) {}
-  ~FileVolume() override { Close(); }
-
-  int Lock() override { return flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
-
-  int Seek(std::int64_t byteOffset) override {
-    if (byteOffset < 0) return EINVAL;
-    position_ = static_cast<std::uint64_t>(byteOffset);
-    return 0;
-  }
-
-  int Read(void* buffer, std::uint32_t size, std::uint32_t& done) override {
-    done = 0;
-    if (position_ + size > size_) return EIO;
-    return Transfer(size, done, [&](std::uint32_t at, std::uint32_t n) {
-      return pread(fd_, static_cast<char*>(buffer) + at, n, static_cast<off_t>(offset_ + position_));
-    });
-  }
-
-  int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) override {
-    done = 0;
-    if (position_ + size > size_) return ENOSPC;
-    return Transfer(size, done, [&](std::uint32_t at, std::uint32_t n) {
-      return pwrite(fd_, static_cast<const char*>(buffer) + at, n, static_cast<off_t>(offset_ + position_));
-    });
-  }
-
-  int Close() override {
-    if (fd_ < 0) return 0;
-    const int result = close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  template <class Io>
-  int Transfer(std::uint32_t size, std::uint32_t& done, Io io) {
-    while (done < size) {
-      const ssize_t n = io(done, size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n < 0 ? errno : EIO;
-      done += static_cast<std::uint32_t>(n);
-      position_ += static_cast<std::uint64_t>(n);
-    }
-    return 0;
-  }
-
-  int fd_;
-  std::uint64_t offset_;
-  std::uint64_t size_;
-  std::uint64_t position_ = 0;
-};
-
 class FaultVolume : public platform::RawVolume {
  public:
   FaultVolume(std::unique_ptr<platform::RawVolume> inner, FaultVolumeProvider& faults)
       : inner_(std::move(inner)), faults_(faults) {}
-  ~FaultVolume() override {
-    if (!closed_) inner_->Close();
-  }
 
   int Lock() override {
     std::uint32_t done = 0;
@@ -128,10 +64,10 @@ class FaultVolume : public platform::RawVolume {
     const std::int64_t start = position_;
     done = 0;
     if (injected) {
-      // A failing call still moves the bytes it reports.
+      // A failing call moves the bytes it reports, as far as the volume lets it.
       std::uint32_t moved = 0;
       if (reported > 0) io(std::min(reported, size), moved);
-      done = moved;
+      done = reported;
     } else {
       error = io(size, done);
     }
@@ -147,45 +83,6 @@ class FaultVolume : public platform::RawVolume {
 };
 
 }  // namespace
-
-void FileVolumeProvider::Attach(char letter, const std::string& file, std::uint64_t offsetBytes,
-                                std::uint64_t sizeBytes) {
-  drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = {file, offsetBytes,
-                                                                                 sizeBytes};
-}
-
-std::unique_ptr<platform::RawVolume> FileVolumeProvider::Open(const std::string& devicePath,
-                                                              int& error) {
-  // "\\.\X:"
-  const std::string prefix = "\\\\.\\";
-  error = ENOENT;
-  if (devicePath.size() != prefix.size() + 2 || devicePath.compare(0, prefix.size(), prefix) != 0 ||
-      devicePath.back() != ':') {
-    return nullptr;
-  }
-  const auto drive = drives_.find(
-      static_cast<char>(std::toupper(static_cast<unsigned char>(devicePath[prefix.size()]))));
-  if (drive == drives_.end()) return nullptr;
-  const Range& range = drive->second;
-  const int fd = open(range.file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return nullptr;
-  }
-  std::uint64_t size = range.size;
-  if (size == 0) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-      error = errno;
-      close(fd);
-      return nullptr;
-    }
-    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-    size = fileSize > range.offset ? fileSize - range.offset : 0;
-  }
-  error = 0;
-  return std::make_unique<FileVolume>(fd, range.offset, size);
-}
 
 void FaultVolumeProvider::FailAt(VolumeOp op, int nth, int error, std::uint32_t done) {
   faults_.push_back({op, nth, error, done});
@@ -211,7 +108,8 @@ std::unique_ptr<platform::RawVolume> FaultVolumeProvider::Open(const std::string
     Record({VolumeOp::Open, 0, 0, 0, error, true});
     return nullptr;
   }
-  auto inner = inner_.Open(devicePath, error);
+  if (!inner_) error = ENODEV;
+  auto inner = inner_ ? inner_->Open(devicePath, error) : nullptr;
   Record({VolumeOp::Open, 0, 0, 0, inner ? 0 : error, false});
   if (!inner) return nullptr;
   return std::make_unique<FaultVolume>(std::move(inner), *this);

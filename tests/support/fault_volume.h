@@ -1,12 +1,8 @@
 #pragma once
-// Volume doubles for the card engine's tests.
-//
-// FileVolumeProvider: opens "\\.\X:" as a byte range of an ordinary file (a
-// card image), locked with flock, like a virtual card.
-// FaultVolumeProvider: wraps any provider, fails the n-th open, lock, seek,
-// read, write or close with a chosen error number, and records every call so
-// that a test can prove what was written, and that nothing was written after
-// a failure.
+// A fault-injecting volume provider for the card engine's tests: it wraps a
+// real provider, fails the n-th open, lock, seek, read, write or close with a
+// chosen error number, and records every call so that a test can prove what
+// was written, and that nothing was written after a failure.
 
 #include <cstdint>
 #include <map>
@@ -17,26 +13,6 @@
 #include "platform/volume.h"
 
 namespace testing_support {
-
-class FileVolumeProvider : public platform::VolumeProvider {
- public:
-  // Drive letter X: opens bytes [offsetBytes, offsetBytes + sizeBytes) of
-  // file; a size of 0 reaches to the file's end. The volume never grows:
-  // moving past its end fails (reads with EIO, writes with ENOSPC).
-  void Attach(char letter, const std::string& file, std::uint64_t offsetBytes = 0,
-              std::uint64_t sizeBytes = 0);
-
-  // Unknown drives fail with ENOENT.
-  std::unique_ptr<platform::RawVolume> Open(const std::string& devicePath, int& error) override;
-
- private:
-  struct Range {
-    std::string file;
-    std::uint64_t offset = 0;
-    std::uint64_t size = 0;
-  };
-  std::map<char, Range> drives_;
-};
 
 enum class VolumeOp { Open, Lock, Seek, Read, Write, Close };
 
@@ -51,11 +27,16 @@ struct VolumeCall {
 
 class FaultVolumeProvider : public platform::VolumeProvider {
  public:
-  explicit FaultVolumeProvider(platform::VolumeProvider& inner) : inner_(inner) {}
+  FaultVolumeProvider() = default;
+  explicit FaultVolumeProvider(platform::VolumeProvider& inner) : inner_(&inner) {}
+  // The provider whose volumes are wrapped; without one every open fails
+  // with ENODEV.
+  void Wrap(platform::VolumeProvider& inner) { inner_ = &inner; }
 
   // The nth call of op (1 = the first, counted over every volume opened
   // through this provider) fails with error. A failing read or write reports
-  // done bytes as moved; a failing write really writes those first bytes.
+  // done bytes as moved and really moves them (the real volume moves whole
+  // sectors only).
   // A failing close still closes (and unlocks) the volume underneath.
   void FailAt(VolumeOp op, int nth, int error, std::uint32_t done = 0);
 
@@ -82,7 +63,7 @@ class FaultVolumeProvider : public platform::VolumeProvider {
     std::uint32_t done;
   };
 
-  platform::VolumeProvider& inner_;
+  platform::VolumeProvider* inner_ = nullptr;
   std::vector<Fault> faults_;
   std::map<VolumeOp, int> counts_;
   std::vector<VolumeCall> calls_;
