@@ -3,6 +3,8 @@
 // positions beyond 4 GiB and the TRACE switch.
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@ struct OpenCase {
   int error;
   std::string expected;
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFailure : public testing::TestWithParam<OpenCase> {};
 
@@ -97,6 +100,7 @@ struct SectorCase {
   int result;
   std::string expected;
 };
+void PrintTo(const SectorCase& c, std::ostream* os) { *os << c.name; }
 
 class SectorFailure : public testing::TestWithParam<SectorCase> {};
 

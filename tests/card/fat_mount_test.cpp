@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
@@ -55,6 +57,7 @@ struct Geometry {
   const char* name;
   CardImageOptions options;
 };
+void PrintTo(const Geometry& c, std::ostream* os) { *os << c.name; }
 
 class MountGeometry : public testing::TestWithParam<Geometry> {};
 

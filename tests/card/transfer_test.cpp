@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 #include <optional>
 
@@ -85,6 +87,7 @@ struct Placement {
   std::vector<std::string> mkfsArgs;
   bool asked;  // the firmware place lies in the volume's FAT or data area
 };
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 
 class TransferPlacement : public Transfer, public testing::WithParamInterface<Placement> {};
 
@@ -271,6 +274,7 @@ struct FailureCase {
   std::size_t blocksWritten;  // blocks of the image on the card afterwards
   bool closed;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class TransferFailure : public Transfer, public testing::WithParamInterface<FailureCase> {};
 
