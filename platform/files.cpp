@@ -27,8 +27,7 @@ bool IsDrivePath(const std::string& path) {
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -40,9 +39,9 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 struct Location {
   bool valid = false;
   bool inFat = false;
-  std::string native;               // !inFat
-  std::string image;                // inFat: mtools' -i argument, "file@@offset"
-  std::vector<std::string> parts;   // inFat: folders and name below the root
+  std::string native;              // !inFat
+  std::string image;               // inFat: mtools' -i argument, "file@@offset"
+  std::vector<std::string> parts;  // inFat: folders and name below the root
 };
 
 // mtools' name for a place inside the image: "::/DIR/NAME". It begins with
@@ -153,8 +152,7 @@ bool FindInFat(const Location& loc, bool& directory) {
 
 bool NativeCopy(const std::string& from, const std::string& to, bool failIfExists) {
   std::error_code ec;
-  const auto option =
-      failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+  const auto option = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
   return fs::copy_file(from, to, option, ec) && !ec;
 }
 
@@ -176,8 +174,8 @@ bool MtoolsCopy(const std::string& native, const Location& fat, bool toFat, bool
   }
   if (!FindInFat(fat, directory) || directory) return false;
   if (fs::is_directory(local, ec) || (failIfExists && fs::exists(local, ec))) return false;
-  const auto r = RunMtools("mcopy", {"-m", "-n", "-i", fat.image,
-                                     MtoolsPath(fat.parts, fat.parts.size()), local});
+  const auto r = RunMtools(
+      "mcopy", {"-m", "-n", "-i", fat.image, MtoolsPath(fat.parts, fat.parts.size()), local});
   return r.exitCode == 0;
 }
 
@@ -255,8 +253,8 @@ bool Files::Copy(const std::string& from, const std::string& to, bool failIfExis
   std::string folder = (fs::temp_directory_path(ec) / "um2400-copy-XXXXXX").string();
   if (ec || !mkdtemp(folder.data())) return false;
   const std::string between = JoinPath(folder, "file");
-  const bool ok = MtoolsCopy(between, source, false, false) &&
-                  MtoolsCopy(between, target, true, failIfExists);
+  const bool ok =
+      MtoolsCopy(between, source, false, false) && MtoolsCopy(between, target, true, failIfExists);
   fs::remove_all(folder, ec);
   return ok;
 }

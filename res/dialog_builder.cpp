@@ -41,12 +41,23 @@ QFont DialogFont(int pointSize) {
 
 namespace {
 
+// A static text marks its mnemonic with '&' and shows "&&" as one '&'; a
+// label without a buddy would show both literally.
+QString StaticText(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 QWidget* MakeControl(QWidget& parent, const ControlTemplate& c) {
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
     case ControlKind::GroupBox: return new QGroupBox(text, &parent);
     case ControlKind::Static: {
-      auto* label = new QLabel(text, &parent);
+      auto* label = new QLabel(StaticText(text), &parent);
       label->setTextFormat(Qt::PlainText);
       if (c.style & kCentered) label->setAlignment(Qt::AlignCenter);
       else if (c.style & kRightAligned) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

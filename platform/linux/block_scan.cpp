@@ -23,8 +23,8 @@ constexpr const char* kScsiTypeCdrom = "5";
 constexpr std::array<const char*, 10> kSystemMountPoints = {
     "/", "/boot", "/boot/efi", "/efi", "/usr", "/var", "/home", "/opt", "/srv", "/tmp"};
 // File systems that a loop device holds for software, never for a card.
-constexpr std::array<const char*, 5> kSoftwareImageTypes = {"squashfs", "erofs", "iso9660",
-                                                            "udf", "cramfs"};
+constexpr std::array<const char*, 5> kSoftwareImageTypes = {"squashfs", "erofs", "iso9660", "udf",
+                                                            "cramfs"};
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -94,7 +94,8 @@ BlockVolume ReadVolume(const std::string& root, const fs::path& dir, const Block
 }
 
 std::string LoopFsType(const std::string& root, const BlockVolume& v) {
-  for (const auto& m : MountsOfDevice(ReadMountTable(root), v.major, v.minor)) return m.fsType;
+  const auto mounts = MountsOfDevice(ReadMountTable(root), v.major, v.minor);
+  if (!mounts.empty()) return mounts.front().fsType;
   FsIdentity identity;
   const auto outcome = ProbeWithBlkid(v.devNode, 0, 0, identity);
   if (outcome == ProbeOutcome::kFound) return identity.type;
@@ -105,7 +106,8 @@ std::string LoopFsType(const std::string& root, const BlockVolume& v) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool IsSoftwareImage(const BlockVolume& v) {
@@ -196,20 +198,23 @@ std::vector<DriveInfo> SelectCardVolumes(const std::vector<BlockVolume>& volumes
   std::vector<std::string> systemDisks;
   for (const auto& v : volumes) {
     bool system = std::find(swaps.begin(), swaps.end(), DisplayDevNode(v)) != swaps.end();
-    for (const auto& m : MountsOfDevice(mounts, v.major, v.minor)) system = system || IsSystemMount(m);
+    for (const auto& m : MountsOfDevice(mounts, v.major, v.minor))
+      system = system || IsSystemMount(m);
     if (system) systemDisks.push_back(v.diskName);
   }
   std::vector<const BlockVolume*> offered;
   for (const auto& v : volumes) {
-    if (std::find(systemDisks.begin(), systemDisks.end(), v.diskName) != systemDisks.end()) continue;
+    if (std::find(systemDisks.begin(), systemDisks.end(), v.diskName) != systemDisks.end())
+      continue;
     if (v.held || v.cdrom || IsEmmcHardwarePartition(v.diskName)) continue;
     if (v.isLoop ? IsSoftwareImage(v) : !(v.removable || v.hotplugBus)) continue;
     // Extended partition stubs hold no volume; an empty reader slot (size 0) is offered.
     if (v.name != v.diskName && v.sizeBytes <= kExtendedPartitionStub) continue;
     offered.push_back(&v);
   }
-  std::sort(offered.begin(), offered.end(),
-            [](const BlockVolume* a, const BlockVolume* b) { return DeviceNameLess(a->name, b->name); });
+  std::sort(offered.begin(), offered.end(), [](const BlockVolume* a, const BlockVolume* b) {
+    return DeviceNameLess(a->name, b->name);
+  });
 
   std::vector<DriveInfo> drives;
   for (const BlockVolume* v : offered) {
@@ -263,7 +268,8 @@ std::optional<VolumeLabel> ProbeDrive(const std::string& root, const DriveInfo& 
   // No right to read the device: ask what udev found on it.
   const std::string name = fs::path(drive.devicePath).filename().string();
   unsigned major = 0, minor = 0;
-  if (!ParseDevNumbers(ReadAttribute(UnderRoot(root, "sys/class/block/" + name), "dev"), major, minor)) {
+  if (!ParseDevNumbers(ReadAttribute(UnderRoot(root, "sys/class/block/" + name), "dev"), major,
+                       minor)) {
     return std::nullopt;
   }
   const auto udev = ReadUdevFsIdentity(root, major, minor);

@@ -18,19 +18,19 @@ namespace platform::linux_sys {
 
 // What sysfs says about one volume (a partition, or a disk without partitions).
 struct BlockVolume {
-  std::string name;          // "sdb1"
-  std::string diskName;      // "sdb"
-  std::string devNode;       // "<root>/dev/sdb1"
+  std::string name;      // "sdb1"
+  std::string diskName;  // "sdb"
+  std::string devNode;   // "<root>/dev/sdb1"
   unsigned major = 0;
   unsigned minor = 0;
   std::uint64_t sizeBytes = 0;
-  bool removable = false;    // the disk's removable flag
-  bool hotplugBus = false;   // the disk hangs below a USB, MMC or Memory Stick bus
+  bool removable = false;   // the disk's removable flag
+  bool hotplugBus = false;  // the disk hangs below a USB, MMC or Memory Stick bus
   bool cdrom = false;
-  bool held = false;         // used by another block device (device mapper, RAID)
+  bool held = false;  // used by another block device (device mapper, RAID)
   bool isLoop = false;
-  std::string backingFile;   // of a loop device
-  std::string fsType;        // looked up for loop devices only
+  std::string backingFile;  // of a loop device
+  std::string fsType;       // looked up for loop devices only
 };
 
 // Reads sysfs under root ("ask the system").

@@ -23,7 +23,7 @@ constexpr std::size_t kNumberOfFatsOffset = 16;
 constexpr std::size_t kPartitionTableOffset = 446;
 constexpr std::size_t kPartitionEntrySize = 16;
 constexpr std::size_t kPartitionEntries = 4;
-constexpr std::size_t kEntryStatus = 0;        // 0x00 or 0x80
+constexpr std::size_t kEntryStatus = 0;  // 0x00 or 0x80
 constexpr std::size_t kEntryType = 4;
 constexpr std::size_t kEntryStartSector = 8;   // 32-bit
 constexpr std::size_t kEntrySectorCount = 12;  // 32-bit
@@ -79,7 +79,8 @@ bool ParseCardImageLayout(std::span<const std::uint8_t> s, std::uint64_t imageSi
     return true;
   }
   for (std::size_t i = 0; i < kPartitionEntries; ++i) {
-    const auto entry = s.subspan(kPartitionTableOffset + i * kPartitionEntrySize, kPartitionEntrySize);
+    const auto entry =
+        s.subspan(kPartitionTableOffset + i * kPartitionEntrySize, kPartitionEntrySize);
     if ((entry[kEntryStatus] & 0x7F) != 0 || !IsFatPartitionType(entry[kEntryType])) continue;
     const std::uint32_t start = Le32(entry, kEntryStartSector);
     const std::uint64_t offset = std::uint64_t{start} * kImageSectorSize;

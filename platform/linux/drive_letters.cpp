@@ -7,7 +7,9 @@ namespace {
 
 // A card image keeps its letter when it is repartitioned; a device node
 // holds one volume.
-std::string DriveKey(const DriveInfo& d) { return (d.isImage ? "image " : "device ") + d.devicePath; }
+std::string DriveKey(const DriveInfo& d) {
+  return (d.isImage ? "image " : "device ") + d.devicePath;
+}
 
 }  // namespace
 

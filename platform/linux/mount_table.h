@@ -7,14 +7,14 @@
 namespace platform::linux_sys {
 
 struct MountEntry {
-  unsigned major = 0;         // device of the mounted file system
+  unsigned major = 0;  // device of the mounted file system
   unsigned minor = 0;
-  std::string root;           // folder of the file system that is mounted ("/" = all of it)
+  std::string root;  // folder of the file system that is mounted ("/" = all of it)
   std::string mountPoint;
-  std::string mountOptions;   // per-mount options: "rw,nosuid,relatime"
-  std::string fsType;         // "vfat"
-  std::string source;         // "/dev/sdb1"
-  std::string superOptions;   // file-system options: "rw,uid=1000,codepage=437"
+  std::string mountOptions;  // per-mount options: "rw,nosuid,relatime"
+  std::string fsType;        // "vfat"
+  std::string source;        // "/dev/sdb1"
+  std::string superOptions;  // file-system options: "rw,uid=1000,codepage=437"
 };
 
 // Parses the text of a mountinfo file; malformed lines are skipped and

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kDirectIoAlignment = 4096;
 constexpr std::size_t kBounceBufferLimit = 1024 * 1024;  // the largest piece moved at once
-constexpr const char* kDevicePrefix = "\\\\.\\";          // \\.\E:
+constexpr const char* kDevicePrefix = "\\\\.\\";         // \\.\E:
 // Errors for moving past the volume's end: a write finds no room, a read
 // finds no such address.
 constexpr int kWritePastEnd = ENOSPC;
@@ -49,10 +49,10 @@ std::vector<std::string> SplitOptions(const std::string& text) {
 
 bool FlagOf(const std::string& option, unsigned long& flag) {
   static const std::pair<const char*, unsigned long> kFlags[] = {
-      {"ro", MS_RDONLY},           {"nosuid", MS_NOSUID},        {"nodev", MS_NODEV},
-      {"noexec", MS_NOEXEC},       {"noatime", MS_NOATIME},      {"nodiratime", MS_NODIRATIME},
-      {"relatime", MS_RELATIME},   {"strictatime", MS_STRICTATIME}, {"sync", MS_SYNCHRONOUS},
-      {"dirsync", MS_DIRSYNC},     {"lazytime", MS_LAZYTIME},    {"rw", 0},
+      {"ro", MS_RDONLY},         {"nosuid", MS_NOSUID},           {"nodev", MS_NODEV},
+      {"noexec", MS_NOEXEC},     {"noatime", MS_NOATIME},         {"nodiratime", MS_NODIRATIME},
+      {"relatime", MS_RELATIME}, {"strictatime", MS_STRICTATIME}, {"sync", MS_SYNCHRONOUS},
+      {"dirsync", MS_DIRSYNC},   {"lazytime", MS_LAZYTIME},       {"rw", 0},
   };
   for (const auto& [name, value] : kFlags) {
     if (option == name) {
@@ -88,7 +88,8 @@ int MountKeeper::TakeAway(const std::string& device, unsigned major, unsigned mi
   minor_ = minor;
   const auto mounts = MountsOfDevice(ReadMountTable(), major, minor);
   for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
-    const int dir = RetryOnInterrupt([&] { return open(it->mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int dir = RetryOnInterrupt(
+        [&] { return open(it->mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dir >= 0) {
       syncfs(dir);
       close(dir);
@@ -111,8 +112,8 @@ int MountKeeper::TakeAway(const std::string& device, unsigned major, unsigned mi
 }
 
 int MountKeeper::UnmountWithUdisks() {
-  const auto result = RunProcess(
-      {"udisksctl", "unmount", "--block-device", device_, "--no-user-interaction"});
+  const auto result =
+      RunProcess({"udisksctl", "unmount", "--block-device", device_, "--no-user-interaction"});
   if (result.exitCode != 0) return EPERM;
   byUdisks_ = true;
   return MountsOfDevice(ReadMountTable(), major_, minor_).empty() ? 0 : EBUSY;
@@ -194,22 +195,26 @@ class LinuxRawVolume final : public RawVolume {
   std::uint64_t offset_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
+  bool locked_ = false;
   BounceBuffer bounce_;
   MountKeeper mounts_;
 };
 
 int LinuxRawVolume::Lock() {
   if (fd_ < 0) return EBADF;
+  if (locked_) return 0;
   if (!blockDevice_) {
-    return RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
+    if (RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) != 0) return errno;
+    locked_ = true;
+    return 0;
   }
   struct stat st {};
   if (fstat(fd_, &st) != 0) return errno;
   if (const int error = mounts_.TakeAway(path_, major(st.st_rdev), minor(st.st_rdev))) return error;
   // With the file system gone the device can be held exclusively: no mount
   // and no other exclusive user until it is closed.
-  const int exclusive = RetryOnInterrupt(
-      [&] { return open(path_.c_str(), O_RDWR | O_DIRECT | O_EXCL | O_CLOEXEC); });
+  const int exclusive =
+      RetryOnInterrupt([&] { return open(path_.c_str(), O_RDWR | O_DIRECT | O_EXCL | O_CLOEXEC); });
   if (exclusive < 0) {
     const int error = errno;
     mounts_.GiveBack();
@@ -217,6 +222,7 @@ int LinuxRawVolume::Lock() {
   }
   close(fd_);
   fd_ = exclusive;
+  locked_ = true;
   return 0;
 }
 
@@ -248,9 +254,8 @@ int LinuxRawVolume::Transfer(bool write, void* buffer, std::uint32_t size, std::
       if (write) std::memcpy(io, bytes + done, piece);
     }
     const off_t at = static_cast<off_t>(offset_ + position_ + done);
-    const ssize_t moved = RetryOnInterrupt([&] {
-      return write ? pwrite(fd_, io, piece, at) : pread(fd_, io, piece, at);
-    });
+    const ssize_t moved = RetryOnInterrupt(
+        [&] { return write ? pwrite(fd_, io, piece, at) : pread(fd_, io, piece, at); });
     if (moved < 0) {
       error = errno;
       break;

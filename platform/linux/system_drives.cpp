@@ -57,9 +57,9 @@ std::unique_ptr<DriveTable> MakeDriveTable(const std::string& root,
       error += (error.empty() ? "" : "\n") + problem;
       continue;
     }
-    const bool twice = std::any_of(state->images.begin(), state->images.end(), [&](const DriveInfo& d) {
-      return d.devicePath == drive.devicePath;
-    });
+    const bool twice =
+        std::any_of(state->images.begin(), state->images.end(),
+                    [&](const DriveInfo& d) { return d.devicePath == drive.devicePath; });
     if (!twice) state->images.push_back(std::move(drive));
   }
 

@@ -54,9 +54,8 @@ ProbeOutcome ProbeWithBlkid(const std::string& path, std::uint64_t offsetBytes,
   if (fd < 0) return ProbeOutcome::kCannotOpen;
   blkid_probe probe = blkid_new_probe();
   ProbeOutcome outcome = ProbeOutcome::kNothingFound;
-  if (probe &&
-      blkid_probe_set_device(probe, fd, static_cast<blkid_loff_t>(offsetBytes),
-                             static_cast<blkid_loff_t>(sizeBytes)) == 0) {
+  if (probe && blkid_probe_set_device(probe, fd, static_cast<blkid_loff_t>(offsetBytes),
+                                      static_cast<blkid_loff_t>(sizeBytes)) == 0) {
     blkid_probe_enable_superblocks(probe, 1);
     blkid_probe_set_superblocks_flags(
         probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_VERSION);
@@ -93,7 +92,8 @@ std::optional<FsIdentity> FsIdentityFromUdev(const std::map<std::string, std::st
   FsIdentity identity{value("ID_FS_TYPE"), value("ID_FS_VERSION"), value("ID_FS_LABEL")};
   if (identity.type.empty()) return std::nullopt;
   // ID_FS_LABEL has unsafe characters replaced; the encoded form keeps them.
-  if (properties.count("ID_FS_LABEL_ENC")) identity.label = DecodeUdevEncoded(value("ID_FS_LABEL_ENC"));
+  if (properties.count("ID_FS_LABEL_ENC"))
+    identity.label = DecodeUdevEncoded(value("ID_FS_LABEL_ENC"));
   return identity;
 }
 

@@ -40,9 +40,13 @@ TEST(CliDrives, ListsCardImagesAsTheCardListShowsThem) {
   };
   const Case cases[] = {
       {"labelled FAT32", {.sizeMiB = 64, .label = "REC"}, "Z:\\ REC FAT32"},
-      {"FAT16", {.sizeMiB = 64, .fatBits = 16, .sectorsPerCluster = 4, .label = "OLD"}, "Z:\\ OLD FAT"},
+      {"FAT16",
+       {.sizeMiB = 64, .fatBits = 16, .sectorsPerCluster = 4, .label = "OLD"},
+       "Z:\\ OLD FAT"},
       {"FAT32 without label", {.sizeMiB = 64, .label = ""}, "Z:\\  FAT32"},
-      {"partitioned FAT32", {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"}, "Z:\\ PART FAT32"},
+      {"partitioned FAT32",
+       {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"},
+       "Z:\\ PART FAT32"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,12 +63,14 @@ TEST(CliDrives, SeveralImagesAndAnEmptyOne) {
   ASSERT_TRUE(testing_support::MakeCardImage(dir.File("a.img"), {.sizeMiB = 40, .label = "A"}));
   ASSERT_TRUE(testing_support::MakeCardImage(dir.File("b.img"), {.sizeMiB = 40, .label = "B"}));
   testing_support::WriteBytes(dir.File("blank.img"), std::vector<std::uint8_t>(1 << 20));
-  const auto r = testing_support::Run({Cli(), "--card", dir.File("a.img"), "--card", dir.File("blank.img"), "--card",
-                      dir.File("b.img"), "drives"});
+  const auto r =
+      testing_support::Run({Cli(), "--card", dir.File("a.img"), "--card", dir.File("blank.img"),
+                            "--card", dir.File("b.img"), "drives"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   // Sorted by letter, as the card list keeps them; a volume without a file system
   // shows the root path and two spaces.
-  EXPECT_EQ(ImageLines(r.out, 'X'), (std::vector<std::string>{"X:\\ B FAT32", "Y:\\  ", "Z:\\ A FAT32"}));
+  EXPECT_EQ(ImageLines(r.out, 'X'),
+            (std::vector<std::string>{"X:\\ B FAT32", "Y:\\  ", "Z:\\ A FAT32"}));
 }
 
 TEST(CliDrives, AnUnusableImageIsNamedAndNothingRuns) {
@@ -76,7 +82,8 @@ TEST(CliDrives, AnUnusableImageIsNamedAndNothingRuns) {
                              ": No such file or directory\n");
   const auto folder = testing_support::Run({Cli(), "--card", dir.path(), "drives"});
   EXPECT_EQ(folder.exitCode, 1);
-  EXPECT_EQ(folder.err, "um2400-cli: cannot use card image " + dir.path() + ": not a regular file\n");
+  EXPECT_EQ(folder.err,
+            "um2400-cli: cannot use card image " + dir.path() + ": not a regular file\n");
 }
 
 }  // namespace

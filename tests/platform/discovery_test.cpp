@@ -24,7 +24,8 @@ using platform::linux_sys::MakeDriveTable;
 using testing_support::SysFixture;
 using testing_support::TempDir;
 
-constexpr const char* kUsbBus = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block";
+constexpr const char* kUsbBus =
+    "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block";
 constexpr const char* kSataBus = "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block";
 constexpr const char* kVirtioBus = "pci0000:00/0000:00:02.0/virtio1/block";
 constexpr const char* kMmcBus = "pci0000:00/0000:00:1e.6/mmc_host/mmc0/mmc0:aaaa/block";
@@ -150,8 +151,8 @@ TEST(Discovery, CardImagesTakeLettersFromZDownwardInCommandLineOrder) {
   ASSERT_TRUE(testing_support::MakeCardImage(b, {.sizeMiB = 40, .label = ""}));
   std::string error;
   const auto table = MakeDriveTable(dir.path(), {b, a, dir.File("missing.img"), b}, error);
-  EXPECT_EQ(error, "cannot use card image " + dir.File("missing.img") +
-                       ": No such file or directory");
+  EXPECT_EQ(error,
+            "cannot use card image " + dir.File("missing.img") + ": No such file or directory");
   ASSERT_EQ(table->LogicalDriveStrings(), (std::vector<std::string>{"Y:\\", "Z:\\"}));
   EXPECT_EQ(table->Find("Z:")->devicePath, b);
   EXPECT_EQ(table->Find("Y:")->devicePath, a);
@@ -166,10 +167,14 @@ TEST(Discovery, VolumeInformationIsReadLive) {
   machine.AddDisk("sdb", kUsbBus, 8, 16, kCardSectors, true);
   machine.AddPartition("sdb", "sdb1", 8, 17, kCardSectors - 2048);
   machine.AddDisk("sdc", kUsbBus, 8, 32, 40 * 2048, true);
-  machine.SetUdev(8, 17, {{"ID_FS_TYPE", "vfat"}, {"ID_FS_VERSION", "FAT32"},
-                          {"ID_FS_LABEL", "MY_CARD"}, {"ID_FS_LABEL_ENC", "MY\\x20CARD"}});
+  machine.SetUdev(8, 17,
+                  {{"ID_FS_TYPE", "vfat"},
+                   {"ID_FS_VERSION", "FAT32"},
+                   {"ID_FS_LABEL", "MY_CARD"},
+                   {"ID_FS_LABEL_ENC", "MY\\x20CARD"}});
   std::filesystem::create_directories(dir.path() + "/dev");
-  ASSERT_TRUE(testing_support::MakeCardImage(machine.DevNode("sdc"), {.sizeMiB = 40, .label = "REC"}));
+  ASSERT_TRUE(
+      testing_support::MakeCardImage(machine.DevNode("sdc"), {.sizeMiB = 40, .label = "REC"}));
   std::string error;
   const auto table = MakeDriveTable(machine.root(), {}, error);
 
@@ -179,8 +184,8 @@ TEST(Discovery, VolumeInformationIsReadLive) {
   EXPECT_EQ(table->GetVolumeInformation("E:\\").fileSystem, "FAT32");
 
   machine.SetUdev(8, 17, {{"ID_FS_TYPE", "exfat"}, {"ID_FS_LABEL", "OTHER"}});
-  ASSERT_TRUE(testing_support::MakeCardImage(machine.DevNode("sdc"),
-                                             {.sizeMiB = 40, .fatBits = 16, .sectorsPerCluster = 4, .label = ""}));
+  ASSERT_TRUE(testing_support::MakeCardImage(
+      machine.DevNode("sdc"), {.sizeMiB = 40, .fatBits = 16, .sectorsPerCluster = 4, .label = ""}));
   EXPECT_EQ(table->GetVolumeInformation("D:").label, "OTHER");
   EXPECT_EQ(table->GetVolumeInformation("D:").fileSystem, "exFAT");
   EXPECT_EQ(table->GetVolumeInformation("E:").label, "");
@@ -248,8 +253,8 @@ class ImageLayout : public ::testing::Test {
     sector[511] = 0xAA;
   }
   void FatBootSector() {
-    const std::uint8_t start[] = {0xEB, 0x58, 0x90, 'm', 'k', 'f', 's', '.', 'f', 'a', 't',
-                                  0x00, 0x02, 0x08, 0x20, 0x00, 0x02};
+    const std::uint8_t start[] = {0xEB, 0x58, 0x90, 'm',  'k',  'f',  's',  '.', 'f',
+                                  'a',  't',  0x00, 0x02, 0x08, 0x20, 0x00, 0x02};
     std::memcpy(sector.data(), start, sizeof start);
     Signature();
   }

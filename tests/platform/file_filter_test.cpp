@@ -1,17 +1,17 @@
 // File dialog filters: parsing the "Desc|*.x||" form, the Qt form, and
 // case-insensitive matching.
 
-#include <gtest/gtest.h>
-
 #include "platform/file_filter.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 using platform::FilterEntry;
 
 TEST(FileFilter, ParsesDescriptionsAndPatterns) {
-  const auto entries =
-      platform::ParseFilter("Wave Files (*.WAV)|*.WAV|Profiles|*.kvprof;*.kvspro|All Files (*.*)|*.*||");
+  const auto entries = platform::ParseFilter(
+      "Wave Files (*.WAV)|*.WAV|Profiles|*.kvprof;*.kvspro|All Files (*.*)|*.*||");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].description, "Wave Files (*.WAV)");
   EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*.WAV"});
@@ -24,10 +24,12 @@ TEST(FileFilter, ParsesDescriptionsAndPatterns) {
 }
 
 TEST(FileFilter, QtFiltersMatchExtensionsInAnyCase) {
-  EXPECT_EQ(platform::ToQtNameFilters("Wave Files (*.WAV)|*.WAV|All Files (*.*)|*.*||"),
-            (std::vector<std::string>{"Wave Files (*.WAV) (*.[Ww][Aa][Vv])", "All Files (*.*) (*)"}));
-  EXPECT_EQ(platform::ToQtNameFilters("Profiles|*.kvprof;*.kvspro||"),
-            std::vector<std::string>{"Profiles (*.[Kk][Vv][Pp][Rr][Oo][Ff] *.[Kk][Vv][Ss][Pp][Rr][Oo])"});
+  EXPECT_EQ(
+      platform::ToQtNameFilters("Wave Files (*.WAV)|*.WAV|All Files (*.*)|*.*||"),
+      (std::vector<std::string>{"Wave Files (*.WAV) (*.[Ww][Aa][Vv])", "All Files (*.*) (*)"}));
+  EXPECT_EQ(
+      platform::ToQtNameFilters("Profiles|*.kvprof;*.kvspro||"),
+      std::vector<std::string>{"Profiles (*.[Kk][Vv][Pp][Rr][Oo][Ff] *.[Kk][Vv][Ss][Pp][Rr][Oo])"});
 }
 
 TEST(FileFilter, MatchesPatternIgnoringCase) {
@@ -37,15 +39,22 @@ TEST(FileFilter, MatchesPatternIgnoringCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"rec.wav", "*.WAV", true},        {"REC.WAV", "*.wav", true},
-      {"rec.wav.bak", "*.WAV", false},   {"rec.wa", "*.WAV", false},
-      {"noext", "*.*", true},            {"PROFILE.INI", "PROFILE.INI", true},
-      {"a1.LST", "a?.lst", true},        {"a12.LST", "a?.lst", false},
-      {"x.kvprof", "*.kvprof", true},    {"rec_001.wav", "rec*0?1.WAV", true},
-      {"", "*", true},                   {"", "?", false},
+      {"rec.wav", "*.WAV", true},
+      {"REC.WAV", "*.wav", true},
+      {"rec.wav.bak", "*.WAV", false},
+      {"rec.wa", "*.WAV", false},
+      {"noext", "*.*", true},
+      {"PROFILE.INI", "PROFILE.INI", true},
+      {"a1.LST", "a?.lst", true},
+      {"a12.LST", "a?.lst", false},
+      {"x.kvprof", "*.kvprof", true},
+      {"rec_001.wav", "rec*0?1.WAV", true},
+      {"", "*", true},
+      {"", "?", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+    EXPECT_EQ(platform::MatchesPattern(c.name, c.pattern), c.matches)
+        << c.name << " ~ " << c.pattern;
   }
 }
 

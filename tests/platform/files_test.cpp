@@ -1,8 +1,9 @@
 // File services on drive-letter paths: card images reached through mtools,
 // a mounted volume through its mount point, and the documents folder.
 
-#include <gtest/gtest.h>
+#include "platform/files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/files.h"
 #include "platform/linux/system_drives.h"
 #include "tests/support/card_image.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +50,8 @@ TEST_F(CardFilesTest, CopiesLandInTheImagesFatRootDirectory) {
     SCOPED_TRACE(start);
     TempDir work;
     const std::string image = work.File("card.img");
-    ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 64, .partitionStart = start, .label = ""}));
+    ASSERT_TRUE(testing_support::MakeCardImage(
+        image, {.sizeMiB = 64, .partitionStart = start, .label = ""}));
     Attach({image});
     WriteText(work.File("collection.kvprof"), "first");
     WriteText(work.File("second.kvprof"), "second");
@@ -90,8 +91,10 @@ TEST_F(CardFilesTest, FoldersAndListingsInsideTheImage) {
   ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 40, .label = ""}));
   ASSERT_EQ(testing_support::Run({"mmd", "-i", image, "::/REC"}).exitCode, 0);
   WriteText(dir_.File("a.lst"), "a");
-  ASSERT_EQ(testing_support::Run({"mcopy", "-i", image, dir_.File("a.lst"), "::/REC/B.LST"}).exitCode, 0);
-  ASSERT_EQ(testing_support::Run({"mcopy", "-i", image, dir_.File("a.lst"), "::/A.LST"}).exitCode, 0);
+  ASSERT_EQ(
+      testing_support::Run({"mcopy", "-i", image, dir_.File("a.lst"), "::/REC/B.LST"}).exitCode, 0);
+  ASSERT_EQ(testing_support::Run({"mcopy", "-i", image, dir_.File("a.lst"), "::/A.LST"}).exitCode,
+            0);
   Attach({image});
 
   EXPECT_TRUE(files_->IsDirectory("Z:\\REC"));
@@ -151,7 +154,9 @@ TEST(MountedCardFiles, PathsResolveBelowTheLiveMountPoint) {
                                       std::to_string(minor(st.st_dev)) + "/uevent");
   const auto name = uevent.find("DEVNAME=");
   const std::string device =
-      name == std::string::npos ? "" : "/dev/" + uevent.substr(name + 8, uevent.find('\n', name) - name - 8);
+      name == std::string::npos
+          ? ""
+          : "/dev/" + uevent.substr(name + 8, uevent.find('\n', name) - name - 8);
   struct stat dev {};
   if (device.empty() || stat(device.c_str(), &dev) != 0 || !S_ISBLK(dev.st_mode)) {
     GTEST_SKIP() << "the root file system is not on a block device here";
@@ -195,7 +200,10 @@ TEST(DocumentsFolder, XdgFolderThenDocumentsThenHome) {
             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(files.DocumentsFolder(), home.File("Dokumente"));
 
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
   if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 

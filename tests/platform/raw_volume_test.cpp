@@ -1,9 +1,11 @@
 // Raw, locked sector access on real card image files.
 
-#include <gtest/gtest.h>
+#include "platform/linux/raw_volume.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <numeric>
 
-#include "platform/linux/raw_volume.h"
 #include "platform/linux/system_drives.h"
 #include "tests/support/card_image.h"
 #include "tests/support/temp_dir.h"
@@ -41,7 +42,8 @@ class RawVolumeTest : public ::testing::Test {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
     return bytes;
   }
-  static std::vector<std::uint8_t> FileBytes(const std::string& path, std::uint64_t at, std::size_t size) {
+  static std::vector<std::uint8_t> FileBytes(const std::string& path, std::uint64_t at,
+                                             std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
     const int fd = open(path.c_str(), O_RDONLY);
     EXPECT_EQ(pread(fd, bytes.data(), size, static_cast<off_t>(at)), static_cast<ssize_t>(size));
@@ -56,7 +58,8 @@ class RawVolumeTest : public ::testing::Test {
 
 TEST_F(RawVolumeTest, PartitionOffsetIsAddedAndUnalignedBuffersWork) {
   const std::string image = dir_.File("part.img");
-  ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"}));
+  ASSERT_TRUE(testing_support::MakeCardImage(
+      image, {.sizeMiB = 64, .partitionStart = 2048, .label = "PART"}));
   Attach(image);
   auto volume = Open();
   ASSERT_TRUE(volume);
@@ -159,6 +162,7 @@ TEST_F(RawVolumeTest, LockIsRefusedWhileAnotherHolderHasTheImage) {
   volume = Open();
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->Lock(), 0);
+  EXPECT_EQ(volume->Lock(), 0);  // a second lock by the holder is no conflict
   // ... and now we hold it against everyone else.
   const int third = open(image.c_str(), O_RDWR);
   EXPECT_NE(flock(third, LOCK_EX | LOCK_NB), 0);
@@ -177,6 +181,26 @@ TEST_F(RawVolumeTest, OpenFailsForUnknownDrivesAndVanishedImages) {
   std::filesystem::remove(image);
   EXPECT_EQ(provider_->Open("\\\\.\\Z:", error), nullptr);
   EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace
+
+namespace {
+
+// A card taken away from its file system is mounted back with the options
+// it had: per-mount flags and the file system's own options.
+TEST(MountArguments, RebuildTheMountAsMountInfoShowsIt) {
+  platform::linux_sys::MountEntry entry;
+  entry.mountOptions = "rw,nosuid,nodev,noexec,relatime";
+  entry.superOptions = "rw,uid=1000,gid=1000,fmask=0022,shortname=mixed,errors=remount-ro";
+  auto args = platform::linux_sys::MountArgumentsOf(entry);
+  EXPECT_EQ(args.flags, MS_NOSUID | MS_NODEV | MS_NOEXEC | MS_RELATIME);
+  EXPECT_EQ(args.data, "uid=1000,gid=1000,fmask=0022,shortname=mixed,errors=remount-ro");
+  entry.mountOptions = "ro,noatime";
+  entry.superOptions = "ro";
+  args = platform::linux_sys::MountArgumentsOf(entry);
+  EXPECT_EQ(args.flags, MS_RDONLY | MS_NOATIME);
+  EXPECT_EQ(args.data, "");
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ void SysFixture::WriteDevice(const std::string& dir, const std::string& name, un
   fs::create_directories(full + "/holders");
   WriteText(full + "/dev", std::to_string(major) + ":" + std::to_string(minor) + "\n");
   WriteText(full + "/size", std::to_string(sectors) + "\n");
-  WriteText(full + "/uevent", "MAJOR=" + std::to_string(major) + "\nMINOR=" + std::to_string(minor) +
-                                  "\nDEVNAME=" + name + "\nDEVTYPE=disk\n");
+  WriteText(full + "/uevent", "MAJOR=" + std::to_string(major) + "\nMINOR=" +
+                                  std::to_string(minor) + "\nDEVNAME=" + name + "\nDEVTYPE=disk\n");
   deviceDirs_[name] = dir;
   fs::create_directories(root_ + "/sys/class/block");
   fs::create_symlink("../../devices/" + dir, root_ + "/sys/class/block/" + name);

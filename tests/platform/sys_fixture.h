@@ -33,7 +33,8 @@ class SysFixture {
   void AddMount(unsigned major, unsigned minor, const std::string& mountPoint,
                 const std::string& fsType, const std::string& source);
   void AddSwap(const std::string& devicePath);
-  void SetUdev(unsigned major, unsigned minor, const std::map<std::string, std::string>& properties);
+  void SetUdev(unsigned major, unsigned minor,
+               const std::map<std::string, std::string>& properties);
   void RemoveUdev(unsigned major, unsigned minor);
 
   // <root>/dev/<name>: where discovery expects the device node.
@@ -41,8 +42,8 @@ class SysFixture {
 
  private:
   std::string DeviceDir(const std::string& name) const;
-  void WriteDevice(const std::string& dir, const std::string& name, unsigned major,
-                   unsigned minor, std::uint64_t sectors);
+  void WriteDevice(const std::string& dir, const std::string& name, unsigned major, unsigned minor,
+                   std::uint64_t sectors);
   void WriteMountInfo();
 
   std::string root_;

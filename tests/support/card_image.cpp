@@ -27,7 +27,8 @@ bool MakeCardImage(const std::string& path, const CardImageOptions& o) {
   const std::uint64_t totalSectors = std::uint64_t{o.sizeMiB} * 2048;
   const std::uint64_t volumeSectors = totalSectors - o.partitionStart;
   if (o.partitionStart != 0) {
-    const std::string type = o.fatBits == 32 ? "c" : "e";
+    // FAT32 (LBA), FAT16 (LBA), FAT12.
+    const std::string type = o.fatBits == 32 ? "c" : o.fatBits == 16 ? "e" : "1";
     const auto r = Run({"sfdisk", "--quiet", "--no-reread", "--no-tell-kernel", path},
                        "label: dos\n" + std::to_string(o.partitionStart) + ",,"  + type + "\n");
     if (r.exitCode != 0) {

@@ -1,0 +1,27 @@
+#pragma once
+// What the file management knows of a file: whether it is a recording of a
+// recorder (either model) and the recorder's metadata as ready-made texts.
+
+#include <string>
+
+namespace datafile {
+
+// The texts are the recorder's 8-bit texts as UTF-8 (platform::DisplayText),
+// ready to be shown or to be put into a file name.
+struct DataFileSummary {
+  std::string path;             // as given
+  bool isRecorderFile = false;  // accepted by the Lenient check, with a recorder file name
+  std::string recorderFileName;
+  std::string recordedDateTimeRaw;  // the date text as stored
+  std::string gpsTime;
+  std::string gpsLatitude;
+  std::string gpsLongitude;
+  std::string firmwareVersion;
+  std::string recordedDate;  // the date text in the summary form
+};
+
+// Reads the file's header and metadata block. Never shows a message: a file
+// that cannot be read or is no recorder data file gives a summary that says so.
+DataFileSummary BuildDataFileSummary(const std::string& path);
+
+}  // namespace datafile
