@@ -16,7 +16,8 @@ class AlignedBuffer {
 
   explicit AlignedBuffer(std::size_t size) {
     const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
-    data_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kAlignment, rounded ? rounded : kAlignment)));
+    data_.reset(
+        static_cast<std::uint8_t*>(std::aligned_alloc(kAlignment, rounded ? rounded : kAlignment)));
     if (data_) {
       std::memset(data_.get(), 0, rounded ? rounded : kAlignment);
       size_ = size;

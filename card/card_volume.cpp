@@ -90,8 +90,8 @@ int CardVolume::close_volume() {
   return error;
 }
 
-int CardVolume::read_sectors(platform::RawVolume* handle, std::uint32_t sector,
-                             std::int16_t count, void* buffer) {
+int CardVolume::read_sectors(platform::RawVolume* handle, std::uint32_t sector, std::int16_t count,
+                             void* buffer) {
   // Positions are 64-bit: sector 8,388,608 is byte 4 GiB.
   const int seekError =
       write_handle_ ? write_handle_->Seek(std::int64_t{sector} * kSectorSize) : EBADF;

@@ -23,7 +23,7 @@ namespace card {
 // The boot-record values of a mounted volume, under the names the status log
 // prints them with. Offsets are those of the boot record (see fat_layout.h).
 struct FatParams {
-  std::string oemname;        // offset 3, 8 characters
+  std::string oemname;  // offset 3, 8 characters
   std::uint16_t bytespersec = 0;
   std::uint8_t secperclus = 0;
   std::uint16_t rsvdseccnt = 0;  // the first FAT starts here
@@ -33,14 +33,14 @@ struct FatParams {
   std::uint16_t fatsz16 = 0;
   std::uint16_t secpertrk = 0;
   std::uint16_t numheads = 0;
-  std::uint32_t hiddsec = 0;     // sectors of the card before the volume
+  std::uint32_t hiddsec = 0;  // sectors of the card before the volume
   std::uint32_t totsec32 = 0;
-  std::uint16_t last_word = 0;   // offset 510
+  std::uint16_t last_word = 0;  // offset 510
   std::uint16_t drvnum = 0;
   std::uint16_t bootsig = 0;
-  std::string volid;          // offset 67, 4 characters (only when bootsig is 0x29)
-  std::string vollab;         // offset 71, 11 characters (only when bootsig is 0x29)
-  std::string filsystype;     // offset 82, 8 characters (only when bootsig is 0x29)
+  std::string volid;       // offset 67, 4 characters (only when bootsig is 0x29)
+  std::string vollab;      // offset 71, 11 characters (only when bootsig is 0x29)
+  std::string filsystype;  // offset 82, 8 characters (only when bootsig is 0x29)
   std::uint32_t fatsz32 = 0;
   std::uint16_t extflags = 0;
   std::uint16_t fsver = 0;

@@ -14,9 +14,7 @@ inline constexpr std::uint32_t kSectorSize = 512;
 // The largest piece one read or write moves, in sectors (128 KiB).
 inline constexpr int kMaxSectorsPerTransfer = 256;
 
-using SectorSpan = std::span<std::uint8_t, kSectorSize>;
-using ConstSectorSpan = std::span<const std::uint8_t, kSectorSize>;
-
+// clang-format off
 // Boot record, volume sector 0.               offset  width
 namespace bpb {
 inline constexpr std::size_t kOemName = 3;      //  3     8  OEM name (text)
@@ -39,7 +37,7 @@ inline constexpr std::size_t kRootClus = 44;     // 44    4  root directory's fi
 inline constexpr std::size_t kFsInfo = 48;       // 48    2  FSInfo sector
 inline constexpr std::size_t kBkBootSec = 50;    // 50    2  backup boot sector
 inline constexpr std::size_t kFreeCount = 52;    // 52    4  recorder: free clusters it keeps
-inline constexpr std::size_t kNextFree = 56;     // 56    4  recorder: recording area's first cluster
+inline constexpr std::size_t kNextFree = 56;     // 56    4  recorder: first recording cluster
 inline constexpr std::size_t kDrvNum = 64;       // 64    1  drive number
 inline constexpr std::size_t kBootSig = 66;      // 66    1  extended boot signature
 inline constexpr std::size_t kVolId = 67;        // 67    4  serial number
@@ -69,6 +67,7 @@ inline constexpr std::size_t kAttr = 11;  // 11    1  attributes
 inline constexpr std::uint8_t kAttrVolumeId = 0x08;
 inline constexpr std::uint8_t kDeleted = 0xE5;
 }  // namespace dirent
+// clang-format on
 
 // FAT entries: 32-bit, of which the low 28 bits count.
 inline constexpr std::uint32_t kFatEntryMask = 0x0FFFFFFF;
@@ -82,8 +81,8 @@ inline std::uint16_t ReadLe16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 inline std::uint32_t ReadLe32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) |
-         (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 3]} << 24);
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
 }
 inline void WriteLe32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));

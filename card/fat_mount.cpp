@@ -73,7 +73,8 @@ int CardVolume::fat_mount() {
 
   p.fatsize = p.fatsz16 != 0 ? p.fatsz16 : p.fatsz32;
   p.totalsectors = p.totsec16 != 0 ? p.totsec16 : p.totsec32;
-  const std::uint64_t firstData = std::uint64_t{p.rsvdseccnt} + std::uint64_t{p.numfats} * p.fatsize;
+  const std::uint64_t firstData =
+      std::uint64_t{p.rsvdseccnt} + std::uint64_t{p.numfats} * p.fatsize;
   p.firstdatasector = static_cast<std::uint32_t>(firstData);
 
   // A cluster size of 0 would divide by zero below.
@@ -83,9 +84,8 @@ int CardVolume::fat_mount() {
   }
   // FATs that end beyond the volume leave no data clusters at all (rather
   // than a count wrapped round in 32 bits).
-  p.dataclusters = firstData > p.totalsectors
-                       ? 0
-                       : (p.totalsectors - p.firstdatasector) / p.secperclus;
+  p.dataclusters =
+      firstData > p.totalsectors ? 0 : (p.totalsectors - p.firstdatasector) / p.secperclus;
   if (p.dataclusters < kMinFat32Clusters) {
     status_printf("Error dataclusters < 65525\n");
     return -2;
@@ -110,7 +110,8 @@ int CardVolume::fat_mount() {
   }
   // The root directory must be a data cluster of this volume before any
   // sector is read from it.
-  if (p.rootclus < kFirstDataCluster || std::uint64_t{p.rootclus} > std::uint64_t{p.dataclusters} + 1) {
+  if (p.rootclus < kFirstDataCluster ||
+      std::uint64_t{p.rootclus} > std::uint64_t{p.dataclusters} + 1) {
     status_printf("Error root cluster %lu is not a data cluster (2 to %lu)\n",
                   static_cast<unsigned long>(p.rootclus),
                   static_cast<unsigned long>(std::uint64_t{p.dataclusters} + 1));
@@ -183,7 +184,8 @@ int CardVolume::bpb_is_sane() {
     status_printf("Sector size is %d (not 512)!\n", p.bytespersec);
     return -1;
   }
-  if (p.rsvdseccnt != kRequiredReservedSectors) status_printf("Reserved sectors %d\n", p.rsvdseccnt);
+  if (p.rsvdseccnt != kRequiredReservedSectors)
+    status_printf("Reserved sectors %d\n", p.rsvdseccnt);
   if (p.bpb_media != kMediaRemovable && p.bpb_media < kMediaFixedDisk) {
     status_printf("Media type %d\n", p.bpb_media);
   }

@@ -8,7 +8,8 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kFirmwareUsage = "um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE";
+constexpr const char* kFirmwareUsage =
+    "um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE";
 
 // A drive designator such as "Z:" (a root path "Z:\" is taken as well).
 bool IsDriveArgument(const std::string& drive) {
@@ -21,7 +22,8 @@ bool IsDriveArgument(const std::string& drive) {
 // firmware DRIVE IMAGEFILE: the Transfer command on the card in DRIVE, with
 // IMAGEFILE as the file dialog's answer.
 int CmdFirmware(Context& ctx, const Args& args) {
-  if (args.size() != 2) return UsageError(ctx, "firmware needs a drive and an image file", kFirmwareUsage);
+  if (args.size() != 2)
+    return UsageError(ctx, "firmware needs a drive and an image file", kFirmwareUsage);
   const std::string& drive = args[0];
   const std::string& image = args[1];
   if (!IsDriveArgument(drive)) {
@@ -29,8 +31,9 @@ int CmdFirmware(Context& ctx, const Args& args) {
   }
   ctx.ui.QueueAnswer(image);
   card::TransferCommand(ctx.services, ctx.status, drive);
-  return ctx.status.LastLine() == "Transfer of " + image + " performed without errors." ? kExitOk
-                                                                                         : kExitFailed;
+  return ctx.status.LastLine() == "Transfer of " + image + " performed without errors."
+             ? kExitOk
+             : kExitFailed;
 }
 
 }  // namespace cli

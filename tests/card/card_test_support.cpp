@@ -15,8 +15,13 @@ bool TestCard::Make(const CardImageOptions& o, const std::vector<std::string>& e
   options = o;
   if (!testing_support::MakeCardImage(image, o)) return false;
   if (!extraMkfsArgs.empty()) {
-    std::vector<std::string> argv = {"mkfs.fat", "-F", "32", "-s", std::to_string(o.sectorsPerCluster),
-                                     "-f", std::to_string(o.numFats)};
+    std::vector<std::string> argv = {"mkfs.fat",
+                                     "-F",
+                                     "32",
+                                     "-s",
+                                     std::to_string(o.sectorsPerCluster),
+                                     "-f",
+                                     std::to_string(o.numFats)};
     argv.insert(argv.end(), extraMkfsArgs.begin(), extraMkfsArgs.end());
     if (!o.label.empty()) argv.insert(argv.end(), {"-n", o.label});
     if (o.partitionStart != 0) {
@@ -117,8 +122,10 @@ bool ExtractVolume(const std::string& image, std::uint64_t offset, const std::st
     if (data < 0) break;  // only holes are left
     const off_t hole = lseek(in, data, SEEK_HOLE);
     for (off_t at = data; ok && at < hole;) {
-      const auto n = pread(in, buffer.data(), std::min<off_t>(hole - at, static_cast<off_t>(buffer.size())), at);
-      ok = n > 0 && pwrite(to, buffer.data(), static_cast<std::size_t>(n), at - static_cast<off_t>(offset)) == n;
+      const auto n = pread(in, buffer.data(),
+                           std::min<off_t>(hole - at, static_cast<off_t>(buffer.size())), at);
+      ok = n > 0 && pwrite(to, buffer.data(), static_cast<std::size_t>(n),
+                           at - static_cast<off_t>(offset)) == n;
       at += n;
     }
     pos = hole;
@@ -140,7 +147,8 @@ FsckResult FsckVolume(const TestCard& card) {
   return {r.exitCode, r.out + r.err};
 }
 
-std::uint64_t FsckNumber(const std::string& out, const std::string& before, const std::string& after) {
+std::uint64_t FsckNumber(const std::string& out, const std::string& before,
+                         const std::string& after) {
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {

@@ -59,7 +59,8 @@ struct FsckResult {
 };
 FsckResult FsckVolume(const TestCard& card);
 // A number after a label in fsck.fat -v output ("Data area starts at byte").
-std::uint64_t FsckNumber(const std::string& out, const std::string& before, const std::string& after);
+std::uint64_t FsckNumber(const std::string& out, const std::string& before,
+                         const std::string& after);
 
 // Keeps the FAT dump that every mount writes to stdout out of the test log;
 // when a test fails, shows what was captured (gtest's messages go there too).

@@ -2,18 +2,18 @@
 // sector reads and writes with their results and lines, clearing in pieces,
 // positions beyond 4 GiB and the TRACE switch.
 
-#include <gtest/gtest.h>
+#include "card/card_volume.h"
 
-#include <ostream>
-#include <sys/file.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 
-#include "card/card_volume.h"
 #include "tests/card/card_test_support.h"
 
 namespace {
@@ -62,12 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("Open device hDisk \"Z:\" failed : 0000000d") + kAccessViolationTail},
         OpenCase{"OpenBusy", VolumeOp::Open, EBUSY,
                  std::string("Open device hDisk \"Z:\" failed : 00000010") + kAccessViolationTail},
-        OpenCase{"OpenOther", VolumeOp::Open, ENXIO, "Open device hDisk \"Z:\" failed : 00000006\n"},
-        OpenCase{"LockWouldBlock", VolumeOp::Lock, EWOULDBLOCK,
-                 std::string("Locking device hDisk \"Z:\" failed : 0000000b") + kAccessViolationTail},
-        OpenCase{"LockPermission", VolumeOp::Lock, EPERM,
-                 std::string("Locking device hDisk \"Z:\" failed : 00000001") + kAccessViolationTail},
-        OpenCase{"LockOther", VolumeOp::Lock, EIO, "Locking device hDisk \"Z:\" failed : 00000005\n"}),
+        OpenCase{"OpenOther", VolumeOp::Open, ENXIO,
+                 "Open device hDisk \"Z:\" failed : 00000006\n"},
+        OpenCase{
+            "LockWouldBlock", VolumeOp::Lock, EWOULDBLOCK,
+            std::string("Locking device hDisk \"Z:\" failed : 0000000b") + kAccessViolationTail},
+        OpenCase{
+            "LockPermission", VolumeOp::Lock, EPERM,
+            std::string("Locking device hDisk \"Z:\" failed : 00000001") + kAccessViolationTail},
+        OpenCase{"LockOther", VolumeOp::Lock, EIO,
+                 "Locking device hDisk \"Z:\" failed : 00000005\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CardVolume, VolumeLockedByAnotherHolderGivesTheAccessViolationLines) {
@@ -76,8 +80,8 @@ TEST(CardVolume, VolumeLockedByAnotherHolderGivesTheAccessViolationLines) {
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   CardVolume volume(card.volumes, "Z:", card.pane);
   EXPECT_FALSE(volume.open_volume());
-  EXPECT_EQ(card.pane.all, std::string("Locking device hDisk \"Z:\" failed : 0000000b") +
-                               kAccessViolationTail);
+  EXPECT_EQ(card.pane.all,
+            std::string("Locking device hDisk \"Z:\" failed : 0000000b") + kAccessViolationTail);
   close(holder);
   card.pane.all.clear();
   EXPECT_TRUE(volume.open_volume());  // free again once the holder is gone
@@ -119,17 +123,18 @@ TEST_P(SectorFailure, ReturnsItsCodeWithItsLine) {
   EXPECT_EQ(volume.close_volume(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CardVolume, SectorFailure,
-    testing::Values(SectorCase{"ReadSeek", false, VolumeOp::Seek, 0, 1, "Seek failed: 0x00000005\n"},
-                    SectorCase{"ReadNothingRead", false, VolumeOp::Read, 0, 2,
-                               "Read failed at 0: 0x00000005\n"},
-                    SectorCase{"ReadPartly", false, VolumeOp::Read, 1536, 2,
-                               "Read failed at 1536: 0x00000005\n"},
-                    SectorCase{"WriteSeek", true, VolumeOp::Seek, 0, 1, "Seek failed: 0x00000005\n"},
-                    SectorCase{"WritePartly", true, VolumeOp::Write, 512, 2,
-                               "Write failed at 512: 0x00000005\n"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(CardVolume, SectorFailure,
+                         testing::Values(SectorCase{"ReadSeek", false, VolumeOp::Seek, 0, 1,
+                                                    "Seek failed: 0x00000005\n"},
+                                         SectorCase{"ReadNothingRead", false, VolumeOp::Read, 0, 2,
+                                                    "Read failed at 0: 0x00000005\n"},
+                                         SectorCase{"ReadPartly", false, VolumeOp::Read, 1536, 2,
+                                                    "Read failed at 1536: 0x00000005\n"},
+                                         SectorCase{"WriteSeek", true, VolumeOp::Seek, 0, 1,
+                                                    "Seek failed: 0x00000005\n"},
+                                         SectorCase{"WritePartly", true, VolumeOp::Write, 512, 2,
+                                                    "Write failed at 512: 0x00000005\n"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CardVolume, ReadAndWriteMoveWholeSectorsAndCountZeroWritesNothing) {
   RawCard card;
@@ -179,7 +184,8 @@ TEST(CardVolume, ClearSectorsWritesZeroPiecesOfAtMost256) {
   EXPECT_EQ(writes[2].size, 88u * 512);
   const auto file = testing_support::ReadBytes(card.file);
   EXPECT_EQ(file[100 * 512 - 1], 0xFF);
-  EXPECT_TRUE(std::all_of(file.begin() + 100 * 512, file.begin() + 700 * 512, [](auto b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(file.begin() + 100 * 512, file.begin() + 700 * 512,
+                          [](auto b) { return b == 0; }));
   EXPECT_EQ(file[700 * 512], 0xFF);
 }
 
@@ -227,7 +233,7 @@ struct TraceCase {
 };
 
 TEST(CardVolume, TraceIsOnWhenTheVariableBeginsWithTheUpperCaseWord) {
-  const TraceCase cases[] = {{std::nullopt, false}, {"", false},     {"trace", false},
+  const TraceCase cases[] = {{std::nullopt, false}, {"", false},      {"trace", false},
                              {"TRACE", true},       {"TRACEx", true}, {"TRACE=1", true},
                              {"TRAC", false},       {" TRACE", false}};
   RawCard card;
@@ -237,7 +243,8 @@ TEST(CardVolume, TraceIsOnWhenTheVariableBeginsWithTheUpperCaseWord) {
     } else {
       unsetenv("TRACE");
     }
-    EXPECT_EQ(CardVolume(card.volumes, "Z:", card.pane).trace(), c.on) << c.value.value_or("(unset)");
+    EXPECT_EQ(CardVolume(card.volumes, "Z:", card.pane).trace(), c.on)
+        << c.value.value_or("(unset)");
   }
   unsetenv("TRACE");
 }
@@ -248,7 +255,8 @@ TEST(CardVolume, LongDeviceTextIsCutTo255AndItsMessageIsNotCut) {
   CardVolume volume(card.volumes, device, card.pane);
   EXPECT_EQ(volume.device(), device.substr(0, 255));
   EXPECT_FALSE(volume.open_volume());
-  EXPECT_EQ(card.pane.all, "Open device hDisk \"" + device.substr(0, 255) + "\" failed : 00000002\n");
+  EXPECT_EQ(card.pane.all,
+            "Open device hDisk \"" + device.substr(0, 255) + "\" failed : 00000002\n");
   // Longer lines than the buffer's first size come out whole.
   const std::string path(3000, 'p');
   volume.status_printf("Transfer of %s FAILED!\n", path.c_str());

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cerrno>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 
 #include "card/card_volume.h"
@@ -20,7 +19,9 @@ using card_test::TestCard;
 using testing_support::CardImageOptions;
 using testing_support::VolumeOp;
 
-std::uint32_t Number(const std::string& text) { return static_cast<std::uint32_t>(std::stoul(text, nullptr, 0)); }
+std::uint32_t Number(const std::string& text) {
+  return static_cast<std::uint32_t>(std::stoul(text, nullptr, 0));
+}
 
 // The serial number as the boot record stores it, read as text.
 std::string SerialText(const std::string& hex) {
@@ -116,21 +117,21 @@ TEST_P(MountGeometry, EveryValueAgreesWithMtoolsAndFsck) {
 
   // mkfs.fat aligns the data area of large clusters with more reserved sectors.
   const std::string label = GetParam().options.label;
-  EXPECT_EQ(card.pane.all,
-            (p->rsvdseccnt == 32 ? "" : "Reserved sectors " + std::to_string(p->rsvdseccnt) + "\n") +
-                (label.empty() ? "" : "Volume id:      " + (label + "           ").substr(0, 11) + "\n"));
+  EXPECT_EQ(
+      card.pane.all,
+      (p->rsvdseccnt == 32 ? "" : "Reserved sectors " + std::to_string(p->rsvdseccnt) + "\n") +
+          (label.empty() ? "" : "Volume id:      " + (label + "           ").substr(0, 11) + "\n"));
   const auto fat = card.ReadAt(card.VolumeOffset() + std::uint64_t{p->rsvdseccnt} * 512, 512);
   EXPECT_EQ(dump, DumpOf(fat));
   EXPECT_EQ(volume.close_volume(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FatMount, MountGeometry,
-    testing::Values(Geometry{"Superfloppy", {64, 0, 32, 1, 2, "KALVIRON"}},
-                    Geometry{"Mbr63OneFat", {64, 63, 32, 1, 1, ""}},
-                    Geometry{"Mbr2048Cluster8", {300, 2048, 32, 8, 2, "REC"}},
-                    Geometry{"Mbr8192Cluster64", {2100, 8192, 32, 64, 2, ""}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FatMount, MountGeometry,
+                         testing::Values(Geometry{"Superfloppy", {64, 0, 32, 1, 2, "KALVIRON"}},
+                                         Geometry{"Mbr63OneFat", {64, 63, 32, 1, 1, ""}},
+                                         Geometry{"Mbr2048Cluster8", {300, 2048, 32, 8, 2, "REC"}},
+                                         Geometry{"Mbr8192Cluster64", {2100, 8192, 32, 64, 2, ""}}),
+                         [](const auto& info) { return info.param.name; });
 
 // A 64 MiB card without partition table (2050 sectors before the data area,
 // 129022 data clusters), labelled KALVIRON, behind the fault double.
@@ -221,7 +222,8 @@ TEST_F(Mount, WarningsDoNotStopTheMount) {
   struct Case {
     std::uint8_t media;
     const char* lines;
-  } cases[] = {{0xF8, ""}, {0xF0, ""}, {0xFF, ""}, {0xF5, "Media type 245\n"}, {0x00, "Media type 0\n"}};
+  } cases[] = {
+      {0xF8, ""}, {0xF0, ""}, {0xFF, ""}, {0xF5, "Media type 245\n"}, {0x00, "Media type 0\n"}};
   for (const auto& c : cases) {
     card.Patch(21, {c.media});
     card.pane.all.clear();
@@ -231,7 +233,8 @@ TEST_F(Mount, WarningsDoNotStopTheMount) {
 
   TestCard reserved38;
   ASSERT_TRUE(reserved38.Make({64, 0, 32, 1, 2, ""}));
-  ASSERT_EQ(testing_support::Run({"mkfs.fat", "-F", "32", "-R", "38", reserved38.image}).exitCode, 0);
+  ASSERT_EQ(testing_support::Run({"mkfs.fat", "-F", "32", "-R", "38", reserved38.image}).exitCode,
+            0);
   CardVolume volume(reserved38.volumes, "Z:", reserved38.pane);
   ASSERT_TRUE(volume.open_volume());
   EXPECT_EQ(volume.fat_mount(), 0);
@@ -281,7 +284,8 @@ TEST_F(Mount, LaterSectorsUnreadable) {
     CardVolume volume(fresh.volumes, "Z:", fresh.pane);
     ASSERT_TRUE(volume.open_volume());
     EXPECT_EQ(volume.fat_mount(), c.result);
-    EXPECT_EQ(fresh.pane.all, std::string(c.nthRead == 4 ? "Volume id:      KALVIRON   \n" : "") + c.lines);
+    EXPECT_EQ(fresh.pane.all,
+              std::string(c.nthRead == 4 ? "Volume id:      KALVIRON   \n" : "") + c.lines);
     EXPECT_EQ(fresh.volumes.Count(VolumeOp::Write), 0);
     // The boot record was read: the values are this card's.
     EXPECT_NE(volume.mounted_params(), nullptr);
@@ -310,7 +314,8 @@ TEST_F(Mount, RecountOfFreeClusters) {
   // Every sector of the first FAT is read once, in increasing order.
   std::vector<std::int64_t> fatReads;
   for (const auto& c : card.volumes.Calls()) {
-    if (c.op == VolumeOp::Read && c.position >= 32 * 512 && c.position < 1041 * 512) fatReads.push_back(c.position);
+    if (c.op == VolumeOp::Read && c.position >= 32 * 512 && c.position < 1041 * 512)
+      fatReads.push_back(c.position);
   }
   ASSERT_EQ(fatReads.size(), 1009u + 1);  // the count, then the dump's read of the first sector
   for (std::size_t i = 0; i < 1009; ++i) EXPECT_EQ(fatReads[i], (32 + std::int64_t(i)) * 512);
@@ -320,8 +325,9 @@ TEST_F(Mount, RecountFailures) {
   card.Patch32(kFsInfoFreeCount, 0xFFFFFFFF);
   card.volumes.FailAt(VolumeOp::Read, 2 + 6, EIO);  // boot record, FSInfo, FAT sectors 0..4, then 5
   EXPECT_EQ(MountOnce(), card::kMountCountUnreadable);
-  EXPECT_EQ(card.pane.all,
-            "Read failed at 0: 0x00000005\nError reading FAT sector 5 while counting free clusters\n");
+  EXPECT_EQ(
+      card.pane.all,
+      "Read failed at 0: 0x00000005\nError reading FAT sector 5 while counting free clusters\n");
   EXPECT_EQ(card.volumes.Count(VolumeOp::Write), 0);
 
   card.pane.all.clear();
@@ -338,7 +344,10 @@ TEST_F(Mount, VolumeLabelLine) {
     const char* volumeId;
   } cases[] = {
       {{}, "Volume id:      KALVIRON   \n", "KALVIRON   "},
-      {{0xE5}, "Volume id:      \n", "\xE5" "ALVIRON   "},
+      {{0xE5},
+       "Volume id:      \n",
+       "\xE5"
+       "ALVIRON   "},
       {{'K', 'A', 'L', 'V', 'I', 'R', 'O', 'N', ' ', ' ', ' ', 0x28}, "", ""},
   };
   for (const auto& c : cases) {

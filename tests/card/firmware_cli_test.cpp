@@ -1,13 +1,12 @@
 // um2400-cli firmware, end to end through the real executable on card images
 // attached with --card.
 
-#include <gtest/gtest.h>
-
-#include <ostream>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <ostream>
 
 #include "tests/card/card_test_support.h"
 #include "tests/support/cli_runner.h"
@@ -71,21 +70,59 @@ TEST_P(FirmwareCli, Runs) {
 INSTANTIATE_TEST_SUITE_P(
     Firmware, FirmwareCli,
     testing::Values(
-        Case{"RoomInTheReservedArea", {64, 0, 32, 1, 2, "KALVIRON"}, kRoomForFirmware, {}, 0, true,
-             std::string("Reserved sectors 4700\nVolume id:      KALVIRON   \n0000:  0FFFFFF8 0FFFFFFF ") +
+        Case{"RoomInTheReservedArea",
+             {64, 0, 32, 1, 2, "KALVIRON"},
+             kRoomForFirmware,
+             {},
+             0,
+             true,
+             std::string(
+                 "Reserved sectors 4700\nVolume id:      KALVIRON   \n0000:  0FFFFFF8 0FFFFFFF ") +
                  "0FFFFFF8 00000000 00000000 00000000 00000000 00000000\n0020:  00000000",
              ""},
-        Case{"LastLineOfStdout", {64, 0, 32, 1, 2, ""}, kRoomForFirmware, {}, 0, true,
+        Case{"LastLineOfStdout",
+             {64, 0, 32, 1, 2, ""},
+             kRoomForFirmware,
+             {},
+             0,
+             true,
              std::string("01E0:  00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
-                         "00000000\nTransfer of FW started.\n") + kDone, ""},
-        Case{"OverlapNotAnswered", {64, 63, 32, 1, 2, ""}, {}, {}, 1, false,
-             "Transfer of FW cancelled: nothing was written.\n", kQuestion + "n\n"},
-        Case{"OverlapNo", {64, 63, 32, 1, 2, ""}, {}, {"--no"}, 1, false,
-             "Transfer of FW cancelled: nothing was written.\n", kQuestion + "n\n"},
-        Case{"OverlapYes", {64, 63, 32, 1, 2, ""}, {}, {"--yes"}, 0, true, kDone, kQuestion + "y\n"},
-        Case{"VolumeAfterTheFirmwarePlace", {64, 4097, 32, 1, 2, ""}, {}, {"--yes"}, 1, false,
-             "Transfer of FW started.\nSeek failed: 0x00000016\nTransfer of FW FAILED!\n", ""},
-        Case{"NotFat32", {64, 0, 16, 4, 2, ""}, {}, {}, 1, false, "",
+                         "00000000\nTransfer of FW started.\n") +
+                 kDone,
+             ""},
+        Case{"OverlapNotAnswered",
+             {64, 63, 32, 1, 2, ""},
+             {},
+             {},
+             1,
+             false,
+             "Transfer of FW cancelled: nothing was written.\n",
+             kQuestion + "n\n"},
+        Case{"OverlapNo",
+             {64, 63, 32, 1, 2, ""},
+             {},
+             {"--no"},
+             1,
+             false,
+             "Transfer of FW cancelled: nothing was written.\n",
+             kQuestion + "n\n"},
+        Case{
+            "OverlapYes", {64, 63, 32, 1, 2, ""}, {}, {"--yes"}, 0, true, kDone, kQuestion + "y\n"},
+        Case{"VolumeAfterTheFirmwarePlace",
+             {64, 4097, 32, 1, 2, ""},
+             {},
+             {"--yes"},
+             1,
+             false,
+             "Transfer of FW started.\nSeek failed: 0x00000016\nTransfer of FW FAILED!\n",
+             ""},
+        Case{"NotFat32",
+             {64, 0, 16, 4, 2, ""},
+             {},
+             {},
+             1,
+             false,
+             "",
              "Memory card must have a filesystem of type FAT32!\n"}),
     [](const auto& info) { return info.param.name; });
 
@@ -105,20 +142,25 @@ TEST(FirmwareCliErrors, LockedCardMissingImageAndUsage) {
             "Locking device hDisk \"Z:\" failed : 0000000b Access violation\n"
             "Probable cause: Another program, such as Windows Explorer,\n"
             "is using the memory card.\n"
-            "Transfer of " + firmware + " FAILED!\n");
+            "Transfer of " +
+                firmware + " FAILED!\n");
 
   r = RunCli({"--card", card.image, "firmware", "Z:", card.dir.File("none.UM2400")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"firmware"}, {"firmware", "Z:"}, {"firmware", "Z", firmware}, {"firmware", "Z:", firmware, "x"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"firmware"},
+                                             {"firmware", "Z:"},
+                                             {"firmware", "Z", firmware},
+                                             {"firmware", "Z:", firmware, "x"}}) {
     std::vector<std::string> all = {"--card", card.image};
     all.insert(all.end(), args.begin(), args.end());
     r = RunCli(all);
     EXPECT_EQ(r.exitCode, 2) << args.size();
-    EXPECT_NE(r.err.find("usage: um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE"),
-              std::string::npos);
+    EXPECT_NE(
+        r.err.find("usage: um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE"),
+        std::string::npos);
   }
 }
 

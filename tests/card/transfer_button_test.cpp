@@ -19,7 +19,8 @@ using app::CUM2400Dlg;
 
 class TransferButton : public card_test::QuietStdout {
  protected:
-  void Open(const testing_support::CardImageOptions& options, const std::vector<std::string>& mkfsArgs) {
+  void Open(const testing_support::CardImageOptions& options,
+            const std::vector<std::string>& mkfsArgs) {
     ASSERT_TRUE(card.Make(options, mkfsArgs));
     card_test::WriteFile(firmware, bytes);
     services = std::make_unique<platform::Services>(
@@ -61,8 +62,9 @@ TEST_F(TransferButton, WritesTheFirmwareAndShowsTheLinesInThePane) {
   EXPECT_EQ(ui.WaitCursorUses(), 1);
   EXPECT_EQ(ui.WaitCursorDepth(), 0);
   const QString path = QString::fromStdString(firmware);
-  EXPECT_EQ(Pane()->toPlainText(), "Earlier line\nReserved sectors 4700\nVolume id:      KALVIRON   \nTransfer of " +
-                                       path + " started.\nTransfer of " + path + " performed without errors.\n");
+  EXPECT_EQ(Pane()->toPlainText(),
+            "Earlier line\nReserved sectors 4700\nVolume id:      KALVIRON   \nTransfer of " +
+                path + " started.\nTransfer of " + path + " performed without errors.\n");
   EXPECT_TRUE(FirmwareOnCard());
   // The last line stays in view.
   EXPECT_EQ(Pane()->textCursor().position(), Pane()->toPlainText().size());
@@ -85,9 +87,12 @@ TEST_F(TransferButton, AsksBeforeWritingOverTheFileSystemAndDeletesTheSelection)
 
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNo);
-  EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4233 of the card in Z:"), std::string::npos);
-  EXPECT_EQ(Pane()->toPlainText(), "keep this," "Transfer of " + QString::fromStdString(firmware) +
-                                       " cancelled: nothing was written.\n");
+  EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4233 of the card in Z:"),
+            std::string::npos);
+  EXPECT_EQ(Pane()->toPlainText(),
+            "keep this,"
+            "Transfer of " +
+                QString::fromStdString(firmware) + " cancelled: nothing was written.\n");
   EXPECT_FALSE(FirmwareOnCard());
 
   ui.QueueFile(firmware);

@@ -2,11 +2,12 @@
 // checks, the file dialog, the wait cursor, the overlap question and the CLI's
 // exit status.
 
+#include "card/transfer_command.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "card/transfer_command.h"
 #include "cli/cli_context.h"
 #include "platform/console_ui.h"
 #include "tests/card/card_test_support.h"
@@ -31,7 +32,10 @@ class WatchingUi : public testing_support::ScriptedUi {
 
 class Pane : public testing_support::StatusRecorder {
  public:
-  void DeleteSelection() override { deletedBefore = appends.size(); ++deletions; }
+  void DeleteSelection() override {
+    deletedBefore = appends.size();
+    ++deletions;
+  }
   int deletions = 0;
   std::size_t deletedBefore = 99;
 };
@@ -71,7 +75,8 @@ TEST_F(TransferCommand, WritesTheChosenImageUnderTheWaitCursor) {
   EXPECT_FALSE(dialog.save);
   EXPECT_EQ(dialog.options.defaultExtension, "UM2400");
   EXPECT_EQ(dialog.options.initialName, "");
-  EXPECT_EQ(dialog.options.filter, "UM2400 Program Files (*.UM2400)|*.UM2400|All Files (*.*)|*.*||");
+  EXPECT_EQ(dialog.options.filter,
+            "UM2400 Program Files (*.UM2400)|*.UM2400|All Files (*.*)|*.*||");
   EXPECT_TRUE(dialog.options.fileMustExist);
   EXPECT_EQ(ui.WaitCursorUses(), 1);
   EXPECT_EQ(ui.WaitCursorDepth(), 0);
@@ -79,8 +84,9 @@ TEST_F(TransferCommand, WritesTheChosenImageUnderTheWaitCursor) {
   EXPECT_EQ(pane.deletions, 1);
   EXPECT_EQ(pane.deletedBefore, 0u) << "the selection goes before anything is appended";
   EXPECT_EQ(m.card.volumes.LastDevicePath(), "\\\\.\\Z:");
-  EXPECT_EQ(pane.all, "Reserved sectors 4700\nVolume id:      KALVIRON   \nTransfer of " + m.firmware +
-                          " started.\nTransfer of " + m.firmware + " performed without errors.\n");
+  EXPECT_EQ(pane.all, "Reserved sectors 4700\nVolume id:      KALVIRON   \nTransfer of " +
+                          m.firmware + " started.\nTransfer of " + m.firmware +
+                          " performed without errors.\n");
   EXPECT_TRUE(m.FirmwareOnCard());
 }
 
@@ -127,12 +133,14 @@ TEST_F(TransferCommand, AsksBeforeOverwritingTheFileSystem) {
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(ui.Messages()[0].icon, platform::MessageIcon::Warning);
-    EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4101 of the card in Z:"), std::string::npos);
+    EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4101 of the card in Z:"),
+              std::string::npos);
     EXPECT_EQ(ui.waitDepthAtMessages, std::vector<int>{0}) << "no wait cursor over the question";
     EXPECT_EQ(ui.WaitCursorDepth(), 0);
     EXPECT_EQ(m.FirmwareOnCard(), yes);
-    EXPECT_EQ(pane.appends.back(), yes ? "Transfer of " + m.firmware + " performed without errors.\n"
-                                       : "Transfer of " + m.firmware + " cancelled: nothing was written.\n");
+    EXPECT_EQ(pane.appends.back(),
+              yes ? "Transfer of " + m.firmware + " performed without errors.\n"
+                  : "Transfer of " + m.firmware + " cancelled: nothing was written.\n");
   }
 }
 
@@ -187,7 +195,8 @@ TEST_F(TransferCommand, CliExitStatus) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.out << run.err;
     EXPECT_EQ(m.FirmwareOnCard(), c.written) << c.name;
     if (c.exitCode == 0) {
-      EXPECT_NE(run.out.find("Transfer of " + m.firmware + " performed without errors.\n"), std::string::npos);
+      EXPECT_NE(run.out.find("Transfer of " + m.firmware + " performed without errors.\n"),
+                std::string::npos);
     }
     if (c.exitCode == 2) {
       EXPECT_NE(run.err.find("usage:"), std::string::npos) << c.name;
@@ -200,7 +209,8 @@ TEST_F(TransferCommand, CliFailureLinesGoToStdout) {
   m.card.volumes.FailAt(VolumeOp::Write, 2, EIO);
   const CliRun run = RunCli(m, {"Z:", m.firmware});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("Write failed at 1024, (400): 0x00000005\nTransfer of " + m.firmware + " FAILED!\n"),
+  EXPECT_NE(run.out.find("Write failed at 1024, (400): 0x00000005\nTransfer of " + m.firmware +
+                         " FAILED!\n"),
             std::string::npos)
       << run.out;
 }

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cerrno>
 #include <optional>
+#include <ostream>
 
 #include "card/card_volume.h"
 #include "card/firmware_place.h"
@@ -33,7 +32,8 @@ struct Rig {
   explicit Rig(const CardImageOptions& options, std::size_t imageSize = 5000,
                const std::vector<std::string>& mkfsArgs = {}) {
     EXPECT_TRUE(card.Make(options, mkfsArgs));
-    if (mkfsArgs.size() == 2 && mkfsArgs[0] == "-R") mountLines = "Reserved sectors " + mkfsArgs[1] + "\n";
+    if (mkfsArgs.size() == 2 && mkfsArgs[0] == "-R")
+      mountLines = "Reserved sectors " + mkfsArgs[1] + "\n";
     if (!options.label.empty()) {
       mountLines += "Volume id:      " + (options.label + "           ").substr(0, 11) + "\n";
     }
@@ -61,7 +61,8 @@ struct Rig {
   }
   // The image, cut or padded with zero bytes to length.
   std::vector<std::uint8_t> Padded(std::size_t length) const {
-    std::vector<std::uint8_t> bytes(firmware.begin(), firmware.begin() + std::min(length, firmware.size()));
+    std::vector<std::uint8_t> bytes(firmware.begin(),
+                                    firmware.begin() + std::min(length, firmware.size()));
     bytes.resize(length, 0);
     return bytes;
   }
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Placement{"Superfloppy", {64, 0, 32, 1, 2, "KALVIRON"}, {}, true},
                     Placement{"Mbr63", {64, 63, 32, 1, 1, ""}, {}, true},
                     Placement{"Mbr2048Cluster8", {300, 2048, 32, 8, 2, ""}, {}, true},
-                    Placement{"ReservedRoomSuperfloppy", {64, 0, 32, 1, 2, "KALVIRON"}, kRoomForFirmware, false},
+                    Placement{"ReservedRoomSuperfloppy",
+                              {64, 0, 32, 1, 2, "KALVIRON"},
+                              kRoomForFirmware,
+                              false},
                     Placement{"ReservedRoomMbr63", {64, 63, 32, 1, 2, ""}, {"-R", "4600"}, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -128,7 +132,8 @@ TEST_F(Transfer, ImageSizes) {
     ASSERT_EQ(writes.size(), c.blocks) << c.size;
     for (std::size_t i = 0; i < writes.size(); ++i) {
       EXPECT_EQ(writes[i].size, 1024u);
-      EXPECT_EQ(writes[i].position, std::int64_t{4096} * 512 + std::int64_t(i) * 1024) << "block after block";
+      EXPECT_EQ(writes[i].position, std::int64_t{4096} * 512 + std::int64_t(i) * 1024)
+          << "block after block";
     }
     // The blocks hold the image with zero bytes past its end; nothing follows.
     auto expected = rig.Padded(c.blocks * 1024);
@@ -163,7 +168,8 @@ TEST_F(Transfer, BootRecordAtTheFirmwarePlaceIsRefused) {
   const auto bootRecord = rig.FirmwareArea(512);
   EXPECT_EQ(rig.Run(true), 1);
   EXPECT_EQ(rig.card.pane.all,
-            "Card sector 4096 of Z: is the boot record of its volume: nothing is written.\n" + rig.Failed());
+            "Card sector 4096 of Z: is the boot record of its volume: nothing is written.\n" +
+                rig.Failed());
   EXPECT_EQ(rig.card.volumes.Count(VolumeOp::Write), 0);
   EXPECT_EQ(rig.FirmwareArea(512), bootRecord);
   EXPECT_EQ(card_test::FsckVolume(rig.card).exitCode, 0);
@@ -210,17 +216,19 @@ TEST_F(Transfer, OverlapQuestion) {
     EXPECT_EQ(rig.Run(c.answer), c.written ? 0 : 1);
     if (c.answer) {
       ASSERT_EQ(rig.questions.size(), 1u);
-      EXPECT_EQ(rig.questions[0],
-                "The firmware goes to card sectors 4096 to 4097 of the card in Z:, and on this card "
-                "they lie inside the FAT32 file system.\nWriting the firmware there damages the file "
-                "system: files on the card may be lost, and the card may have to be formatted "
-                "again.\n\nWrite the firmware anyway?");
+      EXPECT_EQ(
+          rig.questions[0],
+          "The firmware goes to card sectors 4096 to 4097 of the card in Z:, and on this card "
+          "they lie inside the FAT32 file system.\nWriting the firmware there damages the file "
+          "system: files on the card may be lost, and the card may have to be formatted "
+          "again.\n\nWrite the firmware anyway?");
     }
     if (c.written) {
       EXPECT_EQ(rig.card.pane.all, rig.Started() + rig.Succeeded());
       EXPECT_EQ(rig.FirmwareArea(1024), rig.Padded(1024));
     } else {
-      EXPECT_EQ(rig.card.pane.all, "Transfer of " + rig.path + " cancelled: nothing was written.\n");
+      EXPECT_EQ(rig.card.pane.all,
+                "Transfer of " + rig.path + " cancelled: nothing was written.\n");
       EXPECT_EQ(rig.card.volumes.Count(VolumeOp::Write), 0);
       EXPECT_EQ(rig.card.ReadAt(0, 5 * 1024 * 1024), before);
     }
@@ -240,19 +248,19 @@ TEST(FirmwarePlace, OverlapRule) {
     std::uint32_t blocks;
     bool overlaps;
   } cases[] = {
-      {0, 32, 1, 6, 1, true},          // FATs and data begin long before 4096
+      {0, 32, 1, 6, 1, true},  // FATs and data begin long before 4096
       {63, 32, 1, 6, 256, true},
-      {0, 4608, 1, 6, 256, false},     // the reserved area holds all 4096..4607
-      {0, 4607, 1, 6, 256, true},      // ... but for its last sector
-      {0, 4098, 1, 6, 1, false},       // 4096..4097 below the first FAT
+      {0, 4608, 1, 6, 256, false},  // the reserved area holds all 4096..4607
+      {0, 4607, 1, 6, 256, true},   // ... but for its last sector
+      {0, 4098, 1, 6, 1, false},    // 4096..4097 below the first FAT
       {0, 4097, 1, 6, 1, true},
-      {0, 8000, 4100, 6, 3, true},     // the FSInfo sector
+      {0, 8000, 4100, 6, 3, true},  // the FSInfo sector
       {0, 8000, 4100, 6, 2, false},
-      {0, 8000, 1, 4095, 1, true},     // the backup boot record's FSInfo copy
+      {0, 8000, 1, 4095, 1, true},  // the backup boot record's FSInfo copy
       {0, 8000, 1, 4094, 1, false},
-      {0, 8000, 0, 0, 256, false},     // no FSInfo, no backup
-      {0, 32, 1, 6, 0, false},         // an empty image writes nothing
-      {4096, 32, 1, 6, 1, false},      // refused or unreachable: never written
+      {0, 8000, 0, 0, 256, false},  // no FSInfo, no backup
+      {0, 32, 1, 6, 0, false},      // an empty image writes nothing
+      {4096, 32, 1, 6, 1, false},   // refused or unreachable: never written
       {8192, 32, 1, 6, 1, false},
   };
   for (const auto& c : cases) {
@@ -320,21 +328,22 @@ TEST_P(TransferFailure, ReportsItAndWritesNothingMore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transfer, TransferFailure,
-    testing::Values(FailureCase{"Open", VolumeOp::Open, 1, 0, 0, false},
-                    FailureCase{"Lock", VolumeOp::Lock, 1, 0, 0, true},
-                    FailureCase{"Seek", VolumeOp::Seek, 5, 0, 0, true},
-                    FailureCase{"FirstWrite", VolumeOp::Write, 1, 0, 0, true},
-                    FailureCase{"ThirdWriteHalfDone", VolumeOp::Write, 3, 512, 2, true},
-                    FailureCase{"Close", VolumeOp::Close, 1, 0, 5, true}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Transfer, TransferFailure,
+                         testing::Values(FailureCase{"Open", VolumeOp::Open, 1, 0, 0, false},
+                                         FailureCase{"Lock", VolumeOp::Lock, 1, 0, 0, true},
+                                         FailureCase{"Seek", VolumeOp::Seek, 5, 0, 0, true},
+                                         FailureCase{"FirstWrite", VolumeOp::Write, 1, 0, 0, true},
+                                         FailureCase{"ThirdWriteHalfDone", VolumeOp::Write, 3, 512,
+                                                     2, true},
+                                         FailureCase{"Close", VolumeOp::Close, 1, 0, 5, true}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Transfer, ImageThatCannotBeOpenedOrRead) {
   Rig missing(kSuperfloppy, 5000, kRoomForFirmware);
   missing.path = missing.card.dir.File("missing.UM2400");
   EXPECT_EQ(missing.Run(), 1);
-  EXPECT_EQ(missing.card.pane.all, missing.mountLines + "Cannot open " + missing.path + ".\n" + missing.Failed());
+  EXPECT_EQ(missing.card.pane.all,
+            missing.mountLines + "Cannot open " + missing.path + ".\n" + missing.Failed());
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Write), 0);
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Close), 1);
 
@@ -342,7 +351,8 @@ TEST_F(Transfer, ImageThatCannotBeOpenedOrRead) {
   Rig folder(kSuperfloppy, 5000, kRoomForFirmware);
   folder.path = folder.card.dir.path();
   EXPECT_EQ(folder.Run(), 1);
-  EXPECT_EQ(folder.card.pane.all, folder.mountLines + "Cannot read " + folder.path + ": 0x00000015\n" + folder.Failed());
+  EXPECT_EQ(folder.card.pane.all,
+            folder.mountLines + "Cannot read " + folder.path + ": 0x00000015\n" + folder.Failed());
   EXPECT_EQ(folder.card.volumes.Count(VolumeOp::Write), 0);
 }
 

@@ -129,8 +129,8 @@ std::vector<VolumeCall> FaultVolumeProvider::Writes() const {
 }
 
 int FaultVolumeProvider::CountAfterFirstFailure(VolumeOp op) const {
-  const auto first = std::find_if(calls_.begin(), calls_.end(),
-                                  [](const VolumeCall& c) { return c.error != 0; });
+  const auto first =
+      std::find_if(calls_.begin(), calls_.end(), [](const VolumeCall& c) { return c.error != 0; });
   if (first == calls_.end()) return 0;
   return static_cast<int>(
       std::count_if(first + 1, calls_.end(), [op](const VolumeCall& c) { return c.op == op; }));
