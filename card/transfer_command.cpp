@@ -1,7 +1,52 @@
 #include "card/transfer_command.h"
 
+#include "app/card_discovery.h"
+#include "card/card_volume.h"
+#include "platform/drives.h"
+#include "platform/ui_services.h"
+
 namespace card {
 
-void TransferCommand(platform::Services&, platform::StatusSink&, const std::string&) {}
+namespace {
+
+constexpr const char* kImageExtension = "UM2400";
+constexpr const char* kImageFilter =
+    "UM2400 Program Files (*.UM2400)|*.UM2400|All Files (*.*)|*.*||";
+
+// Lifts the wait cursor while the user answers a question.
+class WaitCursorPause {
+ public:
+  explicit WaitCursorPause(platform::UiServices& ui) : ui_(ui) { ui_.EndWaitCursor(); }
+  ~WaitCursorPause() { ui_.BeginWaitCursor(); }
+  WaitCursorPause(const WaitCursorPause&) = delete;
+  WaitCursorPause& operator=(const WaitCursorPause&) = delete;
+
+ private:
+  platform::UiServices& ui_;
+};
+
+}  // namespace
+
+void TransferCommand(platform::Services& services, platform::StatusSink& pane,
+                     const std::string& cardListText) {
+  pane.DeleteSelection();
+  const std::string device = app::CheckCardSelected(services.ui, cardListText);
+  if (device.empty() || !app::CheckCardIsFat32(services.ui, services.drives, device)) return;
+
+  platform::FileDialogOptions options;
+  options.defaultExtension = kImageExtension;
+  options.filter = kImageFilter;
+  options.fileMustExist = true;
+  const auto path = services.ui.OpenFileDialog(options);
+  if (!path) return;
+
+  platform::WaitCursor wait(services.ui);
+  CardVolume volume(services.volumes, device, pane);
+  volume.transfer_firmware(*path, [&services](const std::string& question) {
+    WaitCursorPause pause(services.ui);
+    return services.ui.MessageBox(question, platform::MessageButtons::YesNo,
+                                  platform::MessageIcon::Warning) == platform::kIdYes;
+  });
+}
 
 }  // namespace card

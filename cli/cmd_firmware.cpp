@@ -1,12 +1,39 @@
+#include <cctype>
 #include <ostream>
 
+#include "card/transfer_command.h"
 #include "cli/cli_context.h"
 
 namespace cli {
 
-int CmdFirmware(Context& ctx, const Args&) {
-  ctx.err << "um2400-cli: firmware is not available yet\n";
-  return kExitFailed;
+namespace {
+
+constexpr const char* kFirmwareUsage =
+    "um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE";
+
+// A drive designator such as "Z:" (a root path "Z:\" is taken as well).
+bool IsDriveArgument(const std::string& drive) {
+  return (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) &&
+         std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
+}
+
+}  // namespace
+
+// firmware DRIVE IMAGEFILE: the Transfer command on the card in DRIVE, with
+// IMAGEFILE as the file dialog's answer.
+int CmdFirmware(Context& ctx, const Args& args) {
+  if (args.size() != 2)
+    return UsageError(ctx, "firmware needs a drive and an image file", kFirmwareUsage);
+  const std::string& drive = args[0];
+  const std::string& image = args[1];
+  if (!IsDriveArgument(drive)) {
+    return UsageError(ctx, "'" + drive + "' is not a drive such as Z:", kFirmwareUsage);
+  }
+  ctx.ui.QueueAnswer(image);
+  card::TransferCommand(ctx.services, ctx.status, drive);
+  return ctx.status.LastLine() == "Transfer of " + image + " performed without errors."
+             ? kExitOk
+             : kExitFailed;
 }
 
 }  // namespace cli
