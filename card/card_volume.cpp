@@ -37,36 +37,33 @@ CardVolume::CardVolume(platform::VolumeProvider& volumes, const std::string& dev
 // its RawVolume.
 CardVolume::~CardVolume() = default;
 
+// "Open device ..." or "Locking device ...", with the probable cause when
+// someone else has the card.
+void CardVolume::log_device_failure(const char* step, const std::string& device_text, int error) {
+  if (platform::IsAccessDenied(error)) {
+    status_printf(
+        "%s device hDisk \"%s\" failed : %08x Access violation\n"
+        "Probable cause: Another program, such as Windows Explorer,\n"
+        "is using the memory card.\n",
+        step, device_text.c_str(), static_cast<unsigned>(error));
+  } else {
+    status_printf("%s device hDisk \"%s\" failed : %08x\n", step, device_text.c_str(),
+                  static_cast<unsigned>(error));
+  }
+}
+
 std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& device_text) {
   const std::string path = "\\\\.\\" + device_text;
   int error = 0;
   auto volume = volumes_.Open(path, error);
   if (!volume) {
     if (error == 0) error = EIO;  // a provider that gives no reason still failed
-    if (platform::IsAccessDenied(error)) {
-      status_printf(
-          "Open device hDisk \"%s\" failed : %08x Access violation\n"
-          "Probable cause: Another program, such as Windows Explorer,\n"
-          "is using the memory card.\n",
-          device_text.c_str(), static_cast<unsigned>(error));
-    } else {
-      status_printf("Open device hDisk \"%s\" failed : %08x\n", device_text.c_str(),
-                    static_cast<unsigned>(error));
-    }
+    log_device_failure("Open", device_text, error);
     return nullptr;
   }
   error = volume->Lock();
   if (error != 0) {
-    if (platform::IsAccessDenied(error)) {
-      status_printf(
-          "Locking device hDisk \"%s\" failed : %08x Access violation\n"
-          "Probable cause: Another program, such as Windows Explorer,\n"
-          "is using the memory card.\n",
-          device_text.c_str(), static_cast<unsigned>(error));
-    } else {
-      status_printf("Locking device hDisk \"%s\" failed : %08x\n", device_text.c_str(),
-                    static_cast<unsigned>(error));
-    }
+    log_device_failure("Locking", device_text, error);
     volume->Close();
     return nullptr;
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "card/fat_layout.h"
+#include "platform/c_file.h"
 #include "platform/status_sink.h"
 #include "platform/volume.h"
 
@@ -141,11 +142,9 @@ class CardVolume {
     std::uint32_t sector = 0;
     std::uint8_t valid = 0;
   };
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
 
   int count_free_clusters(FatParams& p);
+  void log_device_failure(const char* step, const std::string& device_text, int error);
 
   // The FAT sector cache: slot = volume sector modulo 4.
   static constexpr int kCacheSlots = 4;
@@ -155,7 +154,7 @@ class CardVolume {
   platform::RawVolume* write_handle_ = nullptr;
   std::string volume_id_;
   std::string device_;
-  std::unique_ptr<std::FILE, FileCloser> image_file_;
+  platform::CFile image_file_;
   bool trace_ = false;
   platform::StatusSink& status_pane_;
 

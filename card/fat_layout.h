@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/byte_order.h"
+
 namespace card {
 
 inline constexpr std::uint32_t kSectorSize = 512;
@@ -77,15 +79,8 @@ inline constexpr std::uint32_t kMinFat32Clusters = 65525;
 
 // Little-endian readers and writers at a byte offset.
 inline std::uint8_t ReadU8(std::span<const std::uint8_t> b, std::size_t at) { return b[at]; }
-inline std::uint16_t ReadLe16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-inline std::uint32_t ReadLe32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-         (std::uint32_t{b[at + 3]} << 24);
-}
-inline void WriteLe32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using platform::ReadLe16;
+using platform::ReadLe32;
+using platform::WriteLe32;
 
 }  // namespace card

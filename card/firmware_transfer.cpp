@@ -53,8 +53,7 @@ int CardVolume::transfer_firmware(const std::string& path, const Confirm& confir
                   static_cast<unsigned long>(kFirmwareCardSector), device_.c_str());
     outcome = Outcome::Failed;
   } else {
-    image_file_.reset(std::fopen(name, "rb"));
-    if (!image_file_) {
+    if (!image_file_.Open(name, "rb")) {
       status_printf("Cannot open %s.\n", name);
       outcome = Outcome::Failed;
     }
@@ -107,7 +106,7 @@ int CardVolume::transfer_firmware(const std::string& path, const Confirm& confir
         outcome = Outcome::Failed;
       }
     }
-    image_file_.reset();
+    image_file_.Close();
   }
 
   const int closeError = close_volume();

@@ -3,7 +3,7 @@
 #include <array>
 #include <filesystem>
 
-#include "datafile/c_file.h"
+#include "platform/c_file.h"
 #include "datafile/datafile_commands.h"
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
@@ -75,14 +75,14 @@ bool MakeCleanCopy(platform::UiServices& ui, const std::string& source,
     ui.MessageBox(SourceAsDestinationMessage(source, destination));
     return false;
   }
-  CFile in(source, "rb");
+  platform::CFile in(source, "rb");
   if (!in) {
     // The destination is not touched: a file the user agreed to replace
     // keeps its content when there is nothing to replace it with.
     ui.MessageBox(UnableToReadMessage(source));
     return false;
   }
-  CFile out(destination, "wb");
+  platform::CFile out(destination, "wb");
   if (!out) {
     ui.MessageBox(UnableToCreateMessage(destination));
     return false;

@@ -1,6 +1,6 @@
 #include "datafile/file_info.h"
 
-#include "datafile/c_file.h"
+#include "platform/c_file.h"
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -14,7 +14,7 @@ constexpr const char* kReportExtension = ".txt";
 }  // namespace
 
 std::optional<FileInfoFields> LoadFileInfo(platform::UiServices& ui, const std::string& path) {
-  CFile file(path, "rb");
+  platform::CFile file(path, "rb");
   if (!file) {
     ui.MessageBox(UnableToReadMessage(path));
     return std::nullopt;
@@ -82,7 +82,7 @@ Outcome SaveInfoReport(platform::UiServices& ui, const std::string& dataFilePath
   const auto reportPath = ui.SaveFileDialog(options);
   if (!reportPath) return Outcome::Cancelled;
 
-  CFile file(*reportPath, "wb");
+  platform::CFile file(*reportPath, "wb");
   if (!file) {
     ui.MessageBox(UnableToCreateMessage(*reportPath));
     return Outcome::Failed;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "datafile/le_bytes.h"
+#include "platform/byte_order.h"
 #include "datafile/wave_header.h"
 
 namespace datafile {
@@ -42,8 +42,8 @@ struct RecorderInfoBlock {
 
   std::array<std::uint8_t, kReadSize> bytes{};
 
-  std::uint32_t blockSize() const { return GetLe32(bytes, kBlockSize); }
-  void setBlockSize(std::uint32_t value) { PutLe32(bytes, kBlockSize, value); }
+  std::uint32_t blockSize() const { return platform::ReadLe32(bytes, kBlockSize); }
+  void setBlockSize(std::uint32_t value) { platform::WriteLe32(bytes, kBlockSize, value); }
 
   // The 8-bit text at offset, up to its first zero byte and never past the
   // last byte read.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "datafile/le_bytes.h"
+#include "platform/byte_order.h"
 
 namespace datafile {
 
@@ -38,10 +38,10 @@ struct WaveHeader {
            HasTag(kRiffTag, "RIFF");
   }
 
-  std::uint32_t riffSize() const { return GetLe32(bytes, kRiffSize); }
-  void setRiffSize(std::uint32_t value) { PutLe32(bytes, kRiffSize, value); }
-  std::uint32_t dataSize() const { return GetLe32(bytes, kDataSize); }
-  void setDataSize(std::uint32_t value) { PutLe32(bytes, kDataSize, value); }
+  std::uint32_t riffSize() const { return platform::ReadLe32(bytes, kRiffSize); }
+  void setRiffSize(std::uint32_t value) { platform::WriteLe32(bytes, kRiffSize, value); }
+  std::uint32_t dataSize() const { return platform::ReadLe32(bytes, kDataSize); }
+  void setDataSize(std::uint32_t value) { platform::WriteLe32(bytes, kDataSize, value); }
 };
 
 static_assert(WaveHeader::kFormat + 20 == WaveHeader::kDataTag);

@@ -4,14 +4,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/c_file.h"
+
 namespace profile {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The length of an open file, or -1 when it cannot be determined.
 long FileLength(std::FILE* f) {
@@ -33,18 +30,15 @@ void ResetSlots(ProfileCollection& collection) {
 // Writes records to a freshly created file and closes it. A write that the
 // system refuses (a full disk) is reported, not taken for success.
 std::string WriteRecords(const std::string& path, const RecordingProfile* records, int count) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  platform::CFile f(path, "wb");
   if (!f) return CanNotWriteMessage(path);
-  if (!IsCollectionLength(FileLength(f))) {
-    std::fclose(f);
-    return UnableToSaveMessage(path);
-  }
+  if (!IsCollectionLength(FileLength(f.get()))) return UnableToSaveMessage(path);
   bool written = true;
   for (int i = 0; i < count && written; ++i) {
     const ProfileBytes bytes = ToBytes(records[i]);
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
   }
-  const bool closed = std::fclose(f) == 0;
+  const bool closed = f.Close();
   return written && closed ? std::string() : CanNotWriteMessage(path);
 }
 
@@ -68,7 +62,8 @@ std::string UnableToSaveMessage(const std::string& path) {
 std::string LoadCollection(ProfileCollection& collection, const std::string& path) {
   collection.count = 0;
   collection.needsFileName = false;
-  FilePtr f(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+  platform::CFile f;
+  if (!path.empty()) f.Open(path, "rb");
   if (!f) {
     collection.path.clear();
     collection.needsFileName = true;
@@ -116,7 +111,7 @@ std::string WriteCollectionFile(const ProfileCollection& collection) {
 }
 
 std::string ReadSingleProfileFile(const std::string& path, RecordingProfile& profile) {
-  FilePtr f(std::fopen(path.c_str(), "rb"));
+  platform::CFile f(path, "rb");
   if (!f) return CanNotReadMessage(path);
   const long length = FileLength(f.get());
   if (length <= 0 || length % static_cast<long>(kProfileSize) != 0) return WrongFormatMessage(path);
