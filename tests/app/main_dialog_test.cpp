@@ -134,7 +134,11 @@ TEST_F(MainDialogTest, SystemMenuEndsWithASeparatorAndTheAboutItem) {
 
   QString aboutTitle;
   ui.QueueModal([&](platform::ModalDialog& about) {
-    aboutTitle = dynamic_cast<QWidget&>(about).windowTitle();
+    auto& box = dynamic_cast<QWidget&>(about);
+    aboutTitle = box.windowTitle();
+    box.show();
+    QDir().mkpath(UM2400_SCREENSHOTS);
+    EXPECT_TRUE(box.grab().save(UM2400_SCREENSHOTS "/about-box.png"));
     dynamic_cast<QWidget&>(about).findChild<QPushButton*>(res::ControlName(1))->click();
   });
   actions.last()->trigger();
