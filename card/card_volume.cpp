@@ -87,15 +87,21 @@ int CardVolume::close_volume() {
   return error;
 }
 
-int CardVolume::read_sectors(platform::RawVolume* handle, std::uint32_t sector, std::int16_t count,
-                             void* buffer) {
-  // Positions are 64-bit: sector 8,388,608 is byte 4 GiB.
+// Positions the volume at a sector through write_handle; false after the
+// failure was logged. Positions are 64-bit: sector 8,388,608 is byte 4 GiB.
+bool CardVolume::seek_sector(std::uint32_t sector) {
   const int seekError =
       write_handle_ ? write_handle_->Seek(std::int64_t{sector} * kSectorSize) : EBADF;
   if (seekError != 0) {
     status_printf("Seek failed: 0x%08x\n", static_cast<unsigned>(seekError));
-    return 1;
+    return false;
   }
+  return true;
+}
+
+int CardVolume::read_sectors(platform::RawVolume* handle, std::uint32_t sector, std::int16_t count,
+                             void* buffer) {
+  if (!seek_sector(sector)) return 1;
   std::uint32_t done = 0;
   int error = EINVAL;
   if (handle && count >= 0 && count <= kMaxSectorsPerTransfer) {
@@ -111,12 +117,7 @@ int CardVolume::read_sectors(platform::RawVolume* handle, std::uint32_t sector, 
 
 int CardVolume::write_sectors(std::uint32_t sector, std::int16_t count, const void* buffer) {
   if (count == 0) return 0;
-  const int seekError =
-      write_handle_ ? write_handle_->Seek(std::int64_t{sector} * kSectorSize) : EBADF;
-  if (seekError != 0) {
-    status_printf("Seek failed: 0x%08x\n", static_cast<unsigned>(seekError));
-    return 1;
-  }
+  if (!seek_sector(sector)) return 1;
   std::uint32_t done = 0;
   int error = EINVAL;
   if (count > 0 && count <= kMaxSectorsPerTransfer) {

@@ -144,6 +144,7 @@ class CardVolume {
   };
 
   int count_free_clusters(FatParams& p);
+  bool seek_sector(std::uint32_t sector);
   void log_device_failure(const char* step, const std::string& device_text, int error);
 
   // The FAT sector cache: slot = volume sector modulo 4.
