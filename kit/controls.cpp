@@ -70,7 +70,9 @@ class CtEditCls::CharFilter : public QObject {
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (!allowed || text.isEmpty()) return false;
     for (const QChar ch : text) {
-      if (ch.unicode() < 32) return false;  // control keys such as backspace
+      // Control keys such as backspace, and the Delete key, whose text the
+      // window system gives as the DEL character.
+      if (ch.unicode() < 32 || ch.unicode() == 0x7F) return false;
       const QByteArray local = QString(ch).toLocal8Bit();
       if (local.size() != 1 || local[0] == '\0' || !std::strchr(allowed, local[0])) {
         QApplication::beep();

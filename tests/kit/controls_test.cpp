@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -92,6 +94,13 @@ TEST(CtEditCls, LimitAndAllowedCharacters) {
   EXPECT_EQ(edit.GetText(), "123") << "a refused letter is dropped";
   QTest::keyClick(&widget, Qt::Key_Backspace);
   EXPECT_EQ(edit.GetText(), "12") << "control keys still work";
+  // The window system gives the Delete key the DEL character as its text; it
+  // still deletes.
+  widget.setCursorPosition(0);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+  QApplication::sendEvent(&widget, &del);
+  EXPECT_EQ(edit.GetText(), "2") << "the Delete key still works";
+  edit.SetText("12");
 
   edit.SetAllowedChars(nullptr);
   QTest::keyClicks(&widget, "x");
