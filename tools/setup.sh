@@ -35,6 +35,7 @@ um2400_build() {
   # Paths inside the checkout are hashed relative to it, so that ccache serves
   # another clone of the project (as CI makes) from the same cache.
   export CCACHE_BASEDIR="$UM2400_ROOT"
+  export CCACHE_NOHASHDIR=1
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
