@@ -27,7 +27,7 @@ bool ConsoleUi::Ask(const std::string& question) {
 
 int ConsoleUi::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon) {
   messages_.push_back(text);
-  if (buttons == MessageButtons::YesNo) return Ask(text) ? kIdYes : kIdNo;
+  if (IsYesNo(buttons)) return Ask(text) ? kIdYes : kIdNo;
   err_ << text << '\n';
   return kIdOk;
 }

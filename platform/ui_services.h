@@ -16,7 +16,11 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
-enum class MessageButtons { Ok, YesNo };
+// YesNoDefaultNo: for questions whose Yes destroys data (writes over a file,
+// a file system or a card): Enter and Escape both answer No.
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
+
+inline bool IsYesNo(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
 
 // Auto: warning icon on OK-only boxes, question icon on Yes/No boxes.
 enum class MessageIcon { Auto, Warning, Question, Information, Error };

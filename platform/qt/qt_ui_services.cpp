@@ -34,7 +34,7 @@ void Configure(QFileDialog& dialog, const FileDialogOptions& options) {
 }  // namespace
 
 int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
-  const bool yesNo = buttons == MessageButtons::YesNo;
+  const bool yesNo = IsYesNo(buttons);
   if (icon == MessageIcon::Auto) icon = yesNo ? MessageIcon::Question : MessageIcon::Warning;
   QMessageBox::Icon qicon = QMessageBox::Warning;
   switch (icon) {
@@ -45,6 +45,7 @@ int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, Me
   }
   QMessageBox box(qicon, QCoreApplication::applicationName(), ToQt(text),
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Owner());
+  if (buttons == MessageButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
   const int answer = box.exec();
   if (!yesNo) return kIdOk;
   return answer == QMessageBox::Yes ? kIdYes : kIdNo;
