@@ -1,11 +1,12 @@
 // playlist show FILE: the names of a play list file, one a line, in play order.
 // playlist new FILE NAME...: writes a play list of those recordings' names.
 // playlist put DRIVE FILE: the "Transfer list" command.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ostream>
 
 #include "cli/cli_context.h"
-#include "platform/files.h"
 #include "platform/text.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_transfer.h"
@@ -93,7 +94,8 @@ int New(Context& ctx, const Args& args) {
   // An existing file is replaced only when the user says so; a file that
   // appears meanwhile is kept.
   auto mode = platform::SafeFileWriter::Mode::NoReplace;
-  if (ctx.services.files.Exists(path)) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
     if (!AskYes(ctx, path + " already exists.\nDo you want to replace it?")) return kExitFailed;
     mode = platform::SafeFileWriter::Mode::Replace;
   }
