@@ -88,6 +88,11 @@ TEST(PlayListDialog, NewListAddMoveUpAndSave) {
     EXPECT_EQ(Enabled(d), "1101");  // first entry: no Move Up
     Press(d, Dialog::kIdMoveDown);
     d.show();
+    for (auto* button : d.findChildren<QPushButton*>()) {
+      const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+      EXPECT_LE(textWidth + 6, button->width()) << button->text().toStdString();
+      EXPECT_TRUE(d.rect().contains(button->geometry())) << button->text().toStdString();
+    }
     EXPECT_TRUE(d.grab().save(UM2400_TEST_OUTPUT_DIR "/playlist_editor.png"));
     ui.QueueFile(path);
     Press(d, Dialog::kIdSaveFile);
