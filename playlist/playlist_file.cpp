@@ -27,8 +27,8 @@ bool IsDrivePath(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
-// Reads the whole of a file of at most max bytes. A FIFO or a device is not
-// a play list: it is not opened for reading in a way that could block.
+// Reads a whole play list file when its length is one this program opens. A
+// FIFO or a device is no play list: it is opened without blocking and refused.
 enum class ReadResult { Read, CannotOpen, WrongFormat };
 ReadResult ReadSmallFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
