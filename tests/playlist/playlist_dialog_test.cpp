@@ -1,6 +1,7 @@
 // The play list editor and the New list / Edit list commands on real widgets
 // and real files, run through the scripted UI services.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QListWidget>
 #include <filesystem>
@@ -278,6 +279,27 @@ TEST(PlayListDialog, AFileOfTheWrongLengthIsReplacedOnlyAfterAsking) {
     EXPECT_EQ(ReadBytes(path), Records({"A.WAV"})) << length;
     EXPECT_EQ(ui.FileDialogs().size(), 2u);  // no name asked for
   }
+}
+
+// A name that is there but cannot be opened (here a link to nowhere; also a
+// file without read rights) opens as a new list, and is not replaced unasked.
+TEST(PlayListDialog, AFileThatCannotBeOpenedIsReplacedOnlyAfterAsking) {
+  TempDir dir;
+  const std::string path = dir.File("link.LST");
+  ASSERT_EQ(symlink("nowhere.LST", path.c_str()), 0);
+  ScriptedUi ui;
+  EditList(ui, path, [&](Dialog& d) {
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(d.Document().newFile);
+    Add(ui, d, "/rec/A.WAV");
+    ui.QueueFile(path);  // the proposed name, taken
+    Press(d, Dialog::kIdSaveFile);
+    EXPECT_FALSE(d.IsEnded());
+    EXPECT_EQ(ui.FileDialogs().back().options.initialName, path);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNoDefaultNo);
+  });
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 TEST(PlayListDialog, AFailedWriteKeepsTheEditorAndItsList) {
