@@ -14,6 +14,7 @@
 #include "datafile/datafile_commands.h"
 #include "platform/drives.h"
 #include "platform/ui_services.h"
+#include "playlist/playlist_commands.h"
 #include "profile/profile_commands.h"
 #include "res/app_icon.h"
 
@@ -50,11 +51,12 @@ CUM2400Dlg::CUM2400Dlg(platform::Services& services, QWidget* parent)
   OnCommand(kIdEditFile, [this] { profile::EditFileCommand(services_.ui); });
   OnCommand(kIdNewFile, [this] { profile::NewFileCommand(services_.ui); });
   OnCommand(kIdTransferFile, [this] { profile::TransferFileCommand(services_, CardListText()); });
-  OnCommand(kIdTransferList, [this] { OnTransferList(); });
+  OnCommand(kIdEditList, [this] { playlist::EditListCommand(services_.ui); });
+  OnCommand(kIdNewList, [this] { playlist::NewListCommand(services_.ui); });
+  OnCommand(kIdTransferList, [this] { playlist::TransferListCommand(services_, CardListText()); });
   OnCommand(kIdInfo, [this] { datafile::InfoCommand(services_.ui); });
   OnCommand(kIdCleanFile, [this] { datafile::CleanFileCommand(services_.ui); });
-  // Edit list, New list and File management arrive with the play list and
-  // file management features.
+  // File management arrives with its feature.
 }
 
 void CUM2400Dlg::OnInitDialog() {
@@ -136,12 +138,6 @@ void CUM2400Dlg::EnableCardButtons(bool enable) {
 void CUM2400Dlg::UpdateCardListToolTip() {
   const platform::DriveInfo* drive = services_.drives.Find(SelectedCardDrive());
   cardList_->setToolTip(drive ? ToQt(drive->description) : tr("Memory cards in the card readers"));
-}
-
-void CUM2400Dlg::OnTransferList() {
-  const std::string designator = CheckCardSelected(services_.ui, CardListText());
-  if (designator.empty() || !CheckCardIsFat32(services_.ui, services_.drives, designator)) return;
-  // The play list transfer follows the checks once play lists are built.
 }
 
 }  // namespace app

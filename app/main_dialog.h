@@ -67,7 +67,6 @@ class CUM2400Dlg : public res::TemplateDialog {
  private:
   void EnableCardButtons(bool enable);
   void UpdateCardListToolTip();
-  void OnTransferList();
 
   platform::Services& services_;
   QIcon icon_;

@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 
+#include <cctype>
 #include <ostream>
 
 namespace cli {
@@ -18,6 +19,11 @@ void StdoutStatus::Append(const std::string& text) {
 int UsageError(Context& ctx, const std::string& message, const char* usage) {
   ctx.err << "um2400-cli: " << message << "\nusage: " << usage << '\n';
   return kExitUsage;
+}
+
+bool IsDriveArgument(const std::string& drive) {
+  return (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) &&
+         std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
 }
 
 }  // namespace cli

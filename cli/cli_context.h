@@ -46,11 +46,15 @@ using Args = std::vector<std::string>;
 // Prints "um2400-cli: message" and the command's usage to err; returns kExitUsage.
 int UsageError(Context& ctx, const std::string& message, const char* usage);
 
+// A drive designator such as "Z:" (a root path "Z:\" is taken as well).
+bool IsDriveArgument(const std::string& drive);
+
 // Every command: the arguments after the command word.
 int CmdDrives(Context& ctx, const Args& args);
 int CmdFirmware(Context& ctx, const Args& args);
 int CmdInfo(Context& ctx, const Args& args);
 int CmdClean(Context& ctx, const Args& args);
 int CmdProfiles(Context& ctx, const Args& args);
+int CmdPlaylist(Context& ctx, const Args& args);
 
 }  // namespace cli

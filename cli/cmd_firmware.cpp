@@ -11,12 +11,6 @@ namespace {
 constexpr const char* kFirmwareUsage =
     "um2400-cli [--card IMAGE]... [--yes|--no] firmware DRIVE IMAGEFILE";
 
-// A drive designator such as "Z:" (a root path "Z:\" is taken as well).
-bool IsDriveArgument(const std::string& drive) {
-  return (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) &&
-         std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
-}
-
 }  // namespace
 
 // firmware DRIVE IMAGEFILE: the Transfer command on the card in DRIVE, with

@@ -87,13 +87,6 @@ int Show(Context& ctx, const Args& args) {
   return kExitOk;
 }
 
-// A drive designator as the card list starts it: a letter and a colon,
-// optionally followed by a backslash.
-bool IsDriveArgument(const std::string& drive) {
-  return (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) &&
-         std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
-}
-
 int Put(Context& ctx, const Args& args) {
   if (args.size() != 2) return UsageError(ctx, "profiles put takes a drive and a file", kPutUsage);
   if (!IsDriveArgument(args[0])) {

@@ -26,6 +26,9 @@ constexpr const char* kUsage =
     "  profiles show FILE           list the recording profiles of a profile file\n"
     "  profiles put DRIVE FILE      copy a profile collection to the card as PROFILE.INI\n"
     "  profiles get DRIVE FILE      copy the card's PROFILE.INI to a file\n"
+    "  playlist show FILE           list the names of a play list, in play order\n"
+    "  playlist new FILE [NAME]...  write a play list of those recordings' names\n"
+    "  playlist put DRIVE FILE      copy a play list to the card's root folder\n"
     "\n"
     "Options:\n"
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"
@@ -42,6 +45,7 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"drives", cli::CmdDrives},   {"firmware", cli::CmdFirmware}, {"info", cli::CmdInfo},
       {"clean", cli::CmdClean},     {"profiles", cli::CmdProfiles},
+      {"playlist", cli::CmdPlaylist},
   };
   return commands;
 }

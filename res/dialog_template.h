@@ -65,6 +65,7 @@ inline constexpr int kIddAboutBox = 100;
 inline constexpr int kIddMainDialog = 102;
 inline constexpr int kIddProfileEditor = 129;
 inline constexpr int kIddProfileFile = 131;
+inline constexpr int kIddPlayList = 132;
 inline constexpr int kIddFileInfo = 133;
 
 // Each template is defined next to the others in res/templates_*.cpp.
@@ -72,6 +73,7 @@ const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& ProfileEditorTemplate();
 const DialogTemplate& ProfileFileTemplate();
+const DialogTemplate& PlayListTemplate();
 const DialogTemplate& FileInfoTemplate();
 
 }  // namespace res

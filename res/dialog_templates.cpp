@@ -8,6 +8,7 @@ const DialogTemplate* GetDialogTemplate(int id) {
     case kIddMainDialog: return &MainDialogTemplate();
     case kIddProfileEditor: return &ProfileEditorTemplate();
     case kIddProfileFile: return &ProfileFileTemplate();
+    case kIddPlayList: return &PlayListTemplate();
     case kIddFileInfo: return &FileInfoTemplate();
     default: return nullptr;
   }

@@ -75,8 +75,27 @@ std::optional<std::string> QtUiServices::SaveFileDialog(const FileDialogOptions&
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!options.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   Configure(dialog, options);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQt(dialog.selectedFiles().first());
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    // A save-style dialog may still ask for a file that exists (the play
+    // list's Add), or confirm a new name, as the open dialog does.
+    if (!QFileInfo::exists(path)) {
+      if (options.fileMustExist) {
+        QMessageBox::warning(Owner(), QCoreApplication::applicationName(),
+                             QObject::tr("%1\nFile not found.\nCheck the file name and try again.")
+                                 .arg(path));
+        continue;
+      }
+      if (options.createPrompt &&
+          QMessageBox::question(Owner(), QCoreApplication::applicationName(),
+                                QObject::tr("%1\nThis file does not exist.\nCreate the file?")
+                                    .arg(path)) != QMessageBox::Yes) {
+        continue;
+      }
+    }
+    return FromQt(path);
+  }
 }
 
 std::optional<std::string> QtUiServices::PickFolder(const std::string& title,
