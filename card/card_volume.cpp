@@ -52,7 +52,8 @@ void CardVolume::log_device_failure(const char* step, const std::string& device_
   }
 }
 
-std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& device_text) {
+std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& device_text,
+                                                             bool shared) {
   const std::string path = "\\\\.\\" + device_text;
   int error = 0;
   auto volume = volumes_.Open(path, error);
@@ -61,7 +62,7 @@ std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& 
     log_device_failure("Open", device_text, error);
     return nullptr;
   }
-  error = volume->Lock();
+  error = shared ? volume->LockShared() : volume->Lock();
   if (error != 0) {
     log_device_failure("Locking", device_text, error);
     volume->Close();
@@ -70,9 +71,9 @@ std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& 
   return volume;
 }
 
-bool CardVolume::open_volume() {
+bool CardVolume::open_volume(bool shared) {
   close_volume();
-  volume_ = open_device(device_);
+  volume_ = open_device(device_, shared);
   read_handle_ = write_handle_ = volume_.get();
   mount_id_ = 0;
   return volume_ != nullptr;

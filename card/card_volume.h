@@ -92,9 +92,11 @@ class CardVolume {
 
   // --- Volume access ---
   // Opens and locks "\\.\<device text>"; null after the failure was logged.
-  std::unique_ptr<platform::RawVolume> open_device(const std::string& device_text);
+  // shared: a lock that other readers may hold too (for reading files).
+  std::unique_ptr<platform::RawVolume> open_device(const std::string& device_text,
+                                                   bool shared = false);
   // A flow's open step: open_device on this card, kept in both handles.
-  bool open_volume();
+  bool open_volume(bool shared = false);
   // A flow's close step: closes through write_handle; 0 or the error number.
   // Logs nothing: each flow says what it reports.
   int close_volume();
@@ -115,6 +117,9 @@ class CardVolume {
 
   // --- FAT32 mount ---
   int fat_mount();
+  // Whether fat_mount writes the first FAT sector to standard output (it
+  // does unless told otherwise; checks made for file access keep quiet).
+  void set_fat_dump(bool dump) { fat_dump_ = dump; }
   int bpb_is_sane();
   // The buffer holding sector index of the first FAT, or null when it cannot
   // be read.
@@ -157,6 +162,7 @@ class CardVolume {
   std::string device_;
   platform::CFile image_file_;
   bool trace_ = false;
+  bool fat_dump_ = true;
   platform::StatusSink& status_pane_;
 
   platform::VolumeProvider& volumes_;

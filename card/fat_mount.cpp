@@ -143,7 +143,7 @@ int CardVolume::fat_mount() {
   }
 
   if (read_sectors(read_handle_, p.rsvdseccnt, 1, sector.data()) != 0) return -6;
-  for (std::uint32_t row = 0; row < kSectorSize; row += kDumpWordsPerRow * 4) {
+  for (std::uint32_t row = 0; fat_dump_ && row < kSectorSize; row += kDumpWordsPerRow * 4) {
     std::printf("%04X: ", static_cast<unsigned>(row));
     for (std::uint32_t w = 0; w < kDumpWordsPerRow; ++w) {
       std::printf(" %08X", static_cast<unsigned>(ReadLe32(b, row + 4 * w)));

@@ -105,9 +105,17 @@ int Get(Context& ctx, const Args& args) {
   const std::string source = args[0].substr(0, 2) + profile::kCardProfileFile;
   const std::string& target = args[1];
   platform::Files& files = ctx.services.files;
-  if (!files.Exists(source)) {
-    ctx.ui.MessageBox("There is no PROFILE.INI on the memory card.", platform::MessageButtons::Ok,
+  const auto showProblem = [&] {
+    if (files.LastProblem().empty()) return false;
+    ctx.ui.MessageBox(files.LastProblem(), platform::MessageButtons::Ok,
                       platform::MessageIcon::Auto);
+    return true;
+  };
+  if (!files.Exists(source)) {
+    if (!showProblem()) {
+      ctx.ui.MessageBox("There is no PROFILE.INI on the memory card.",
+                        platform::MessageButtons::Ok, platform::MessageIcon::Auto);
+    }
     return kExitFailed;
   }
   if (files.Exists(target) &&
@@ -116,7 +124,10 @@ int Get(Context& ctx, const Args& args) {
                         platform::MessageIcon::Auto) != platform::kIdYes) {
     return kExitFailed;
   }
+  // The file is replaced only once the card's PROFILE.INI has been read
+  // whole and written beside it; a failure leaves it as it was.
   if (!files.Copy(source, target, /*failIfExists=*/false)) {
+    showProblem();
     ctx.ui.MessageBox(profile::kCopyFailed, platform::MessageButtons::Ok,
                       platform::MessageIcon::Auto);
     return kExitFailed;

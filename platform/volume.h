@@ -15,6 +15,10 @@ class RawVolume {
 
   // Takes the volume away from every other user until it is closed.
   virtual int Lock() = 0;
+  // Shares the volume with other readers only: no one may lock it for
+  // writing until it is closed. A volume that knows no shared lock takes it
+  // for itself alone.
+  virtual int LockShared() { return Lock(); }
   // Sets the position in bytes from the volume's first byte. A negative
   // position fails with EINVAL.
   virtual int Seek(std::int64_t byteOffset) = 0;

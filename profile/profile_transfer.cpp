@@ -24,7 +24,12 @@ TransferResult TransferProfileFile(platform::Services& services, const std::stri
       ui.MessageBox(kOverwriteQuestion, platform::MessageButtons::YesNo) != platform::kIdYes) {
     return TransferResult::Declined;
   }
-  if (!services.files.Copy(*source, destination, /*failIfExists=*/false)) {
+  // A card whose files could not be looked at (someone else has it, its
+  // file system fails the checks) is not written either; the reason comes
+  // first.
+  if (!services.files.LastProblem().empty() ||
+      !services.files.Copy(*source, destination, /*failIfExists=*/false)) {
+    if (!services.files.LastProblem().empty()) ui.MessageBox(services.files.LastProblem());
     ui.MessageBox(kCopyFailed);
     return TransferResult::CopyFailed;
   }

@@ -176,6 +176,7 @@ class LinuxRawVolume final : public RawVolume {
   }
 
   int Lock() override;
+  int LockShared() override;
   int Seek(std::int64_t byteOffset) override;
   int Read(void* buffer, std::uint32_t size, std::uint32_t& done) override {
     return Transfer(false, buffer, size, done);
@@ -222,6 +223,16 @@ int LinuxRawVolume::Lock() {
   }
   close(fd_);
   fd_ = exclusive;
+  locked_ = true;
+  return 0;
+}
+
+int LinuxRawVolume::LockShared() {
+  if (fd_ < 0) return EBADF;
+  // A device is held exclusively (O_EXCL knows no shared form).
+  if (blockDevice_) return Lock();
+  if (locked_) return 0;
+  if (RetryOnInterrupt([&] { return flock(fd_, LOCK_SH | LOCK_NB); }) != 0) return errno;
   locked_ = true;
   return 0;
 }

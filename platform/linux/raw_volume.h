@@ -4,7 +4,8 @@
 //   away from its file system (sync, unmount) and then holds the device
 //   with O_EXCL; Close() mounts it back where it was.
 // - Card image files are opened O_RDWR (O_DIRECT where the file system
-//   allows it); Lock() is flock(LOCK_EX | LOCK_NB).
+//   allows it); Lock() is flock(LOCK_EX | LOCK_NB), LockShared()
+//   flock(LOCK_SH | LOCK_NB).
 // Positions are relative to the volume (a partition's offset is added) and
 // transfers are whole 512-byte sectors inside the volume; buffers need no
 // alignment (direct I/O goes through an aligned bounce buffer).

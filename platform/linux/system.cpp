@@ -15,7 +15,10 @@ std::unique_ptr<VolumeProvider> MakeSystemVolumeProvider(const DriveTable& drive
 }
 
 std::unique_ptr<Files> MakeSystemFiles(const DriveTable& drives) {
-  return std::make_unique<Files>(drives);
+  // The files of unmounted cards are reached under the card engine's lock
+  // and checks, on volumes of their own.
+  return std::make_unique<Files>(
+      drives, MakeCardGate(std::make_unique<linux_sys::LinuxVolumeProvider>(drives)));
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/linux/system_drives.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -24,11 +26,26 @@ std::string ImageDescription(const std::string& path, const CardImageLayout& lay
   return text;
 }
 
+// The same file under two names (a hard link as well as a symbolic one).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
+
+std::string NoLetterMessage(const std::string& path) {
+  return "cannot use card image " + path + ": no drive letter from D: to Z: is free for it";
+}
 
 bool AttachCardImage(const std::string& path, DriveInfo& drive, std::string& error) {
   std::error_code ec;
-  const std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  // The real path: an image named through a symbolic link is the same card
+  // as the image named directly.
+  std::string absolute = std::filesystem::canonical(path, ec).string();
+  if (ec) absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
   CardImageLayout layout;
   if (ec || !ReadCardImageLayout(ec ? path : absolute, layout, error)) {
     if (ec) error = "cannot use card image " + path + ": " + ec.message();
@@ -59,7 +76,7 @@ std::unique_ptr<DriveTable> MakeDriveTable(const std::string& root,
     }
     const bool twice =
         std::any_of(state->images.begin(), state->images.end(),
-                    [&](const DriveInfo& d) { return d.devicePath == drive.devicePath; });
+                    [&](const DriveInfo& d) { return SameFile(d.devicePath, drive.devicePath); });
     if (!twice) state->images.push_back(std::move(drive));
   }
 
@@ -76,7 +93,15 @@ std::unique_ptr<DriveTable> MakeDriveTable(const std::string& root,
     return state->letters.Assign(std::move(drives));
   };
   auto prober = [root](const DriveInfo& drive) { return ProbeDrive(root, drive); };
-  return std::make_unique<DriveTable>(scanner, prober);
+  auto table = std::make_unique<DriveTable>(scanner, prober);
+  for (const auto& image : state->images) {
+    const auto& drives = table->Drives();
+    const bool lettered = std::any_of(drives.begin(), drives.end(), [&](const DriveInfo& d) {
+      return d.isImage && d.devicePath == image.devicePath;
+    });
+    if (!lettered) error += (error.empty() ? "" : "\n") + NoLetterMessage(image.devicePath);
+  }
+  return table;
 }
 
 }  // namespace platform::linux_sys

@@ -14,9 +14,13 @@ namespace platform::linux_sys {
 // a message naming the path when the image cannot be used.
 bool AttachCardImage(const std::string& path, DriveInfo& drive, std::string& error);
 
+// The line that reports a card image for which no drive letter is left.
+std::string NoLetterMessage(const std::string& path);
+
 // Real volumes found under root plus the card images (in command-line order).
-// Images that cannot be used are left out and reported in error, one line
-// each.
+// Images that cannot be used, and images for which no letter is left, are
+// left out and reported in error, one line each. One image named twice (also
+// through a link) gets one letter.
 std::unique_ptr<DriveTable> MakeDriveTable(const std::string& root,
                                            const std::vector<std::string>& cardImages,
                                            std::string& error);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/linux/system_drives.h"
+#include "platform/system.h"
 #include "tests/support/card_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,7 +30,7 @@ class CardFilesTest : public ::testing::Test {
     std::string error;
     drives_ = platform::linux_sys::MakeDriveTable(dir_.path(), images, error);
     ASSERT_EQ(error, "");
-    files_ = std::make_unique<platform::Files>(*drives_);
+    files_ = platform::MakeSystemFiles(*drives_);
   }
   std::string Mtype(const std::string& image, std::uint32_t start, const std::string& name) {
     const auto r = testing_support::Run({"mtype", "-i", MtoolsImage(image, start), "::/" + name});
