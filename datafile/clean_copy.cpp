@@ -7,6 +7,7 @@
 #include "datafile/datafile_commands.h"
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 namespace datafile {
 namespace {
@@ -82,8 +83,10 @@ bool MakeCleanCopy(platform::UiServices& ui, const std::string& source,
     ui.MessageBox(UnableToReadMessage(source));
     return false;
   }
-  platform::CFile out(destination, "wb");
-  if (!out) {
+  // The copy is written beside a file it replaces and takes its place only
+  // when complete: a failure leaves that file as it was.
+  platform::SafeFileWriter out;
+  if (out.Open(destination) != 0) {
     ui.MessageBox(UnableToCreateMessage(destination));
     return false;
   }
@@ -96,7 +99,7 @@ bool MakeCleanCopy(platform::UiServices& ui, const std::string& source,
   {
     platform::WaitCursor wait(ui);
     result = WriteCleanCopy(in.get(), out.get(), info);
-    if (!out.Close() && result == CopyResult::Complete) result = CopyResult::WriteFailed;
+    if (result == CopyResult::Complete && out.Commit() != 0) result = CopyResult::WriteFailed;
   }
   switch (result) {
     case CopyResult::Complete:

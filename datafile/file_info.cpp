@@ -3,6 +3,7 @@
 #include "platform/c_file.h"
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "platform/text.h"
 
 namespace datafile {
@@ -82,13 +83,14 @@ Outcome SaveInfoReport(platform::UiServices& ui, const std::string& dataFilePath
   const auto reportPath = ui.SaveFileDialog(options);
   if (!reportPath) return Outcome::Cancelled;
 
-  platform::CFile file(*reportPath, "wb");
-  if (!file) {
+  // Written beside a file it replaces and put in its place once complete.
+  platform::SafeFileWriter file;
+  if (file.Open(*reportPath) != 0) {
     ui.MessageBox(UnableToCreateMessage(*reportPath));
     return Outcome::Failed;
   }
   const bool written = WriteInfoReport(file.get(), shown);
-  if (!file.Close() || !written) {
+  if (file.Commit() != 0 || !written) {
     ui.MessageBox(WriteErrorMessage(*reportPath));
     return Outcome::Failed;
   }

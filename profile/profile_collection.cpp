@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/c_file.h"
+#include "platform/safe_file.h"
 
 namespace profile {
 
@@ -27,18 +28,20 @@ void ResetSlots(ProfileCollection& collection) {
   collection.profiles.fill(MakeDefaultProfile());
 }
 
-// Writes records to a freshly created file and closes it. A write that the
-// system refuses (a full disk) is reported, not taken for success.
+// Writes records to a freshly created file. A write that the system refuses
+// (a full disk) is reported, not taken for success. The new file is written
+// beside the old one and takes its place only when complete, so a failure
+// never costs the file that was there.
 std::string WriteRecords(const std::string& path, const RecordingProfile* records, int count) {
-  platform::CFile f(path, "wb");
-  if (!f) return CanNotWriteMessage(path);
+  platform::SafeFileWriter f;
+  if (f.Open(path) != 0) return CanNotWriteMessage(path);
   if (!IsCollectionLength(FileLength(f.get()))) return UnableToSaveMessage(path);
   bool written = true;
   for (int i = 0; i < count && written; ++i) {
     const ProfileBytes bytes = ToBytes(records[i]);
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    written = f.Write(bytes.data(), bytes.size());
   }
-  const bool closed = f.Close();
+  const bool closed = f.Commit() == 0;
   return written && closed ? std::string() : CanNotWriteMessage(path);
 }
 

@@ -38,6 +38,11 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// What a command said last (a question answered by --yes may come first).
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string CardFile(const std::string& image, const std::string& name) {
   const auto r = testing_support::Run({"mtype", "-i", image, "::/" + name});
   return r.exitCode == 0 ? r.out : "(missing)";
@@ -108,7 +113,7 @@ TEST_F(CardFileSafety, FilesOnACardTakeTheEnginesLock) {
   EXPECT_EQ(put.err, std::string(kLockMessage) + "Copy failed!\n");
   const auto get = Get(dir_.File("back.kvprof"));
   EXPECT_EQ(get.exitCode, 1);
-  EXPECT_EQ(get.err, std::string(kLockMessage) + "\n");
+  EXPECT_EQ(get.err, kLockMessage);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("back.kvprof")));
 
   ASSERT_EQ(flock(holder, LOCK_SH), 0);
@@ -139,7 +144,7 @@ TEST_F(CardFileSafety, ManySimultaneousPutsLeaveASoundCard) {
       ++copied;
     } else {
       EXPECT_EQ(r.exitCode, 1);
-      EXPECT_EQ(r.err, std::string(kLockMessage) + "Copy failed!\n");
+      EXPECT_TRUE(EndsWith(r.err, std::string(kLockMessage) + "Copy failed!\n")) << r.err;
     }
   }
   EXPECT_GE(copied, 1);
@@ -218,7 +223,7 @@ TEST_F(CardFileSafety, AFailedCopyKeepsTheOldFile) {
   WriteText(big, std::string(200 * 1024, 'c'));
   const auto put = Put(big);
   EXPECT_EQ(put.exitCode, 1);
-  EXPECT_EQ(put.err, "Copy failed!\n");
+  EXPECT_TRUE(EndsWith(put.err, "[y/N] y\nCopy failed!\n")) << put.err;
   EXPECT_EQ(CardFile(image_, "PROFILE.INI"), std::string(32, 'a'));
   EXPECT_EQ(CardListing(image_), "::/PROFILE.INI\n::/FILL.BIN\n");
   ExpectSound(image_);
@@ -241,7 +246,7 @@ TEST_F(CardFileSafety, AFailedCopyKeepsTheOldFile) {
   WriteText(dir_.File("keep.kvprof"), "keep");
   const auto get = Get(dir_.File("keep.kvprof"));
   EXPECT_EQ(get.exitCode, 1);
-  EXPECT_EQ(get.err, "Copy failed!\n");
+  EXPECT_TRUE(EndsWith(get.err, "[y/N] y\nCopy failed!\n")) << get.err;
   EXPECT_EQ(ReadText(dir_.File("keep.kvprof")), "keep");
   for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
     EXPECT_NE(e.path().filename().string().rfind(".um2400-", 0), 0u) << e.path();
@@ -253,7 +258,7 @@ TEST_F(CardFileSafety, AWriteThatDoesNotLandFails) {
   ASSERT_EQ(Put(first_).exitCode, 0);
   const auto full = Get("/dev/full");
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, "Copy failed!\n");
+  EXPECT_TRUE(EndsWith(full.err, "[y/N] y\nCopy failed!\n")) << full.err;
 }
 
 // Drive letters for card images: one image is one card, however it is
@@ -278,7 +283,7 @@ TEST(CardImageLetters, OneLetterPerImageAndNoneDroppedSilently) {
 
   table = platform::linux_sys::MakeDriveTable(root, images, error);
   EXPECT_EQ(table->Drives().size(), 23u);  // D: to Z:
-  EXPECT_EQ(error, platform::linux_sys::NoLetterMessage(images[23]));
+  EXPECT_EQ(error, platform::linux_sys::NoLetterMessage(std::filesystem::canonical(images[23])));
 }
 
 TEST(CardImageLetters, AnImagePathWithDoubleAtWorks) {
