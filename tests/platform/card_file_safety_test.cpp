@@ -290,7 +290,7 @@ TEST(CardImageLetters, AnImagePathWithDoubleAtWorks) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("a@@b"));
   const std::string image = dir.File("a@@b/card@@0.img");
-  ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 40, .partitionStart = 2048}));
+  ASSERT_TRUE(testing_support::MakeCardImage(image, {.sizeMiB = 40, .partitionStart = 2048, .label = ""}));
   WriteText(dir.File("p.kvprof"), std::string(32, 'p'));
   const auto put = RunCli({"--card", image, "profiles", "put", "Z:", dir.File("p.kvprof")});
   EXPECT_EQ(put.exitCode, 0) << put.err;
