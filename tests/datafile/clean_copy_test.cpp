@@ -99,7 +99,7 @@ TEST(CleanCopyTest, RefusedSourcesAndDestinations) {
   WriteRecorderFile(good, {});
 
   {
-    SCOPED_TRACE("a recording of the UM120 leaves an empty destination");
+    SCOPED_TRACE("a recording of the UM120 leaves no destination, and an old one as it was");
     ScriptedUi ui;
     EXPECT_FALSE(MakeCleanCopy(ui, um120, dir.File("out1.wav")));
     EXPECT_EQ(
@@ -107,8 +107,10 @@ TEST(CleanCopyTest, RefusedSourcesAndDestinations) {
         std::vector<std::string>{"File '" + um120 + "' has NOT the format of a UM2400 data file!"});
     EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(ui.Messages()[0].icon, platform::MessageIcon::Auto);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("out1.wav")));
-    EXPECT_EQ(std::filesystem::file_size(dir.File("out1.wav")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out1.wav")));
+    testing_support::WriteText(dir.File("out2.wav"), "old content");
+    EXPECT_FALSE(MakeCleanCopy(ui, um120, dir.File("out2.wav")));
+    EXPECT_EQ(testing_support::ReadText(dir.File("out2.wav")), "old content");
   }
   {
     SCOPED_TRACE("a source that cannot be read leaves the destination alone");
