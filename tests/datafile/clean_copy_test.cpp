@@ -176,12 +176,12 @@ TEST(CleanCopyTest, TheSourceItselfIsRefusedUnderAnySpelling) {
 
 TEST(CleanCopyTest, SameFileOfPathsThatDoNotExistYet) {
   TempDir dir;
-  EXPECT_TRUE(IsSameFile(dir.File("new.wav"), dir.path() + "/x/../new.wav"));
-  EXPECT_FALSE(IsSameFile(dir.File("new.wav"), dir.File("other.wav")));
+  EXPECT_TRUE(platform::IsSameFile(dir.File("new.wav"), dir.path() + "/x/../new.wav"));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("new.wav"), dir.File("other.wav")));
   testing_support::WriteText(dir.File("a"), "a");
   testing_support::WriteText(dir.File("b"), "a");
-  EXPECT_FALSE(IsSameFile(dir.File("a"), dir.File("b")));
-  EXPECT_FALSE(IsSameFile(dir.File("a"), dir.File("new.wav")));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("a"), dir.File("b")));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("a"), dir.File("new.wav")));
 }
 
 TEST(CleanCopyTest, ProposedNames) {
