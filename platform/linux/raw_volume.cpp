@@ -320,12 +320,12 @@ MountArguments MountArgumentsOf(const MountEntry& entry) {
 std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
   error = 0;
   const char* path = drive.devicePath.c_str();
-  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_CLOEXEC); });
+  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
   bool direct = true;
   if (fd < 0 && errno == EINVAL && drive.isImage) {
     // The image's file system does not offer direct I/O.
     direct = false;
-    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_CLOEXEC); });
+    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_NOCTTY | O_CLOEXEC); });
   }
   if (fd < 0) {
     error = errno;
