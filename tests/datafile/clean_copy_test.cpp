@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/process.h"
+#include "platform/same_file.h"
 #include "tests/datafile/recorder_file_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"

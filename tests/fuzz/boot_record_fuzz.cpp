@@ -24,7 +24,7 @@ constexpr std::uint64_t kSector = 512;
 constexpr std::uint64_t kVolumeBytes = 16ull << 20;  // what lies behind the input reads as zero
 constexpr std::size_t kFirmwareBytes = 3000;         // three blocks
 
-struct Write {
+struct WriteCall {
   std::uint64_t position;
   std::uint32_t size;
 };
@@ -33,7 +33,7 @@ struct Write {
 class MemoryVolume : public platform::RawVolume {
  public:
   MemoryVolume(std::span<const std::uint8_t> input, std::optional<std::uint64_t> start,
-               std::vector<Write>& writes)
+               std::vector<WriteCall>& writes)
       : bytes_(input.begin(), input.begin() + std::min<std::size_t>(input.size(), kVolumeBytes)),
         start_(start),
         writes_(writes) {}
@@ -74,7 +74,7 @@ class MemoryVolume : public platform::RawVolume {
   std::vector<std::uint8_t> bytes_;
   std::uint64_t position_ = 0;
   std::optional<std::uint64_t> start_;
-  std::vector<Write>& writes_;
+  std::vector<WriteCall>& writes_;
 };
 
 class MemoryProvider : public platform::VolumeProvider {
@@ -85,7 +85,7 @@ class MemoryProvider : public platform::VolumeProvider {
     error = 0;
     return std::make_unique<MemoryVolume>(input_, start_, writes);
   }
-  std::vector<Write> writes;
+  std::vector<WriteCall> writes;
 
  private:
   std::span<const std::uint8_t> input_;
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   const card::FatParams& p = card::last_fat_params();
 
-  std::vector<Write> blocks;
+  std::vector<WriteCall> blocks;
   for (const auto& w : volumes.writes) {
     if (w.size == card::kFirmwareBlockSize) blocks.push_back(w);
   }
