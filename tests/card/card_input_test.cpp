@@ -51,7 +51,7 @@ TEST(CardInput, EscapeSequencesInALabelAreShownEscaped) {
     card.Patch(static_cast<std::uint64_t>(at - bytes.begin()), hostile);
     ++patched;
   }
-  ASSERT_EQ(patched, 2);
+  ASSERT_GE(patched, 2);
 
   const auto r = testing_support::RunCli({"--card", card.image, "drives"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -363,12 +363,12 @@ TEST_F(Transfer, ImageThatCannotBeOpenedOrRead) {
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Write), 0);
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Close), 1);
 
-  // A folder opens as a stream but cannot be read: that is no empty image.
+  // A folder is no image (and no empty one): it does not open.
   Rig folder(kSuperfloppy, 5000, kRoomForFirmware);
   folder.path = folder.card.dir.path();
   EXPECT_EQ(folder.Run(), 1);
   EXPECT_EQ(folder.card.pane.all,
-            folder.mountLines + "Cannot read " + folder.path + ": 0x00000015\n" + folder.Failed());
+            folder.mountLines + "Cannot open " + folder.path + ".\n" + folder.Failed());
   EXPECT_EQ(folder.card.volumes.Count(VolumeOp::Write), 0);
 }
 

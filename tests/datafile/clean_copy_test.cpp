@@ -139,12 +139,12 @@ TEST(CleanCopyTest, RefusedSourcesAndDestinations) {
     EXPECT_EQ(ui.WaitCursorDepth(), 0);
   }
   {
-    SCOPED_TRACE("a folder as source");
+    SCOPED_TRACE("a folder as source is unreadable and leaves no destination");
     ScriptedUi ui;
     EXPECT_FALSE(MakeCleanCopy(ui, dir.path(), dir.File("out2.wav")));
     EXPECT_EQ(ui.MessageTexts(),
-              std::vector<std::string>{"File '" + dir.path() +
-                                       "' has NOT the format of a UM2400 data file!"});
+              std::vector<std::string>{"Unable to read file '" + dir.path() + "'!"});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out2.wav")));
   }
 }
 
