@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/drives.h"
+#include "platform/text.h"
 #include "platform/ui_services.h"
 
 namespace app {
@@ -25,7 +26,8 @@ bool IsOfferedDriveType(unsigned type) {
 
 std::string VolumeDescription(const platform::DriveTable& drives, const std::string& rootPath) {
   const auto info = drives.GetVolumeInformation(rootPath);
-  return info.label + " " + info.fileSystem;
+  // A label is the card's own text: shown, never obeyed by a terminal.
+  return platform::OneLineText(info.label) + " " + info.fileSystem;
 }
 
 std::string VolumeFileSystemName(const platform::DriveTable& drives, const std::string& designator) {

@@ -9,7 +9,8 @@ namespace app {
 
 void StatusPane::Append(const std::string& text) {
   edit_->moveCursor(QTextCursor::End);
-  edit_->insertPlainText(QString::fromUtf8(platform::DisplayText(text).c_str()));
+  edit_->insertPlainText(QString::fromUtf8(
+      platform::EscapeControls(platform::DisplayText(text), /*keepLineBreaks=*/true).c_str()));
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
   edit_->repaint();

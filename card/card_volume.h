@@ -59,6 +59,10 @@ struct FatParams {
   // From the FSInfo sector.
   std::uint32_t freecount = 0;
   std::uint32_t nextfree = 0;
+  // True once this mount has read fsinfo and bkbootsec and the record has
+  // passed bpb_is_sane. A mount that stops earlier leaves them 0, which says
+  // nothing about where this volume keeps its FSInfo and backup sectors.
+  bool reserved_known = false;
 };
 
 // The values of the last boot record read by any mount in this process (they

@@ -108,6 +108,7 @@ int CardVolume::fat_mount() {
     status_printf("Error bpb_is_sane returns false\n");
     return -3;
   }
+  p.reserved_known = true;
   // The root directory must be a data cluster of this volume before any
   // sector is read from it.
   if (p.rootclus < kFirstDataCluster ||

@@ -21,6 +21,9 @@ std::uint32_t FirmwareLastCardSector(std::uint32_t blocks) {
 
 bool FirmwareOverlapsFileSystem(const FatParams& p, std::uint32_t blocks) {
   if (blocks == 0 || p.hiddsec >= kFirmwareCardSector) return false;
+  // Sector numbers that this mount did not read are no evidence that a
+  // sector is free.
+  if (!p.reserved_known) return true;
   const std::uint32_t first = kFirmwareCardSector - p.hiddsec;
   const std::uint32_t last = FirmwareLastCardSector(blocks) - p.hiddsec;
   // The FATs, the data area and whatever follows them.
@@ -47,6 +50,16 @@ int CardVolume::transfer_firmware(const std::string& path, const Confirm& confir
   if (!params) {
     // Whatever hiddsec the record holds is not this card's.
     status_printf("The boot record of %s cannot be read: nothing is written.\n", device_.c_str());
+    outcome = Outcome::Failed;
+  } else if (const auto start = write_handle_->CardStartSector();
+             start && *start != params->hiddsec) {
+    // The position is reckoned from hiddsec: with a wrong one the firmware
+    // would land somewhere else than card sector 4096.
+    status_printf(
+        "The boot record of %s says that its volume begins at card sector %lu, but it begins at "
+        "card sector %llu: nothing is written.\n",
+        device_.c_str(), static_cast<unsigned long>(params->hiddsec),
+        static_cast<unsigned long long>(*start));
     outcome = Outcome::Failed;
   } else if (params->hiddsec == kFirmwareCardSector) {
     status_printf("Card sector %lu of %s is the boot record of its volume: nothing is written.\n",
@@ -84,7 +97,9 @@ int CardVolume::transfer_firmware(const std::string& path, const Confirm& confir
         (std::int64_t{kFirmwareCardSector} - std::int64_t{params->hiddsec}) * kSectorSize;
 
     if (outcome == Outcome::Ok && FirmwareOverlapsFileSystem(*params, blocks)) {
-      const std::string question = FirmwareOverlapQuestion(device_, blocks);
+      const std::string question = params->reserved_known
+                                       ? FirmwareOverlapQuestion(device_, blocks)
+                                       : FirmwareUnknownLayoutQuestion(device_, blocks);
       if (!confirm || !confirm(question)) outcome = Outcome::Cancelled;
     }
 
@@ -133,6 +148,16 @@ std::string FirmwareOverlapQuestion(const std::string& device, std::uint32_t blo
          std::to_string(FirmwareLastCardSector(blocks)) + " of the card in " + device +
          ", and on this card they lie inside the FAT32 file system.\n"
          "Writing the firmware there damages the file system: files on the card may be lost, "
+         "and the card may have to be formatted again.\n\n"
+         "Write the firmware anyway?";
+}
+
+std::string FirmwareUnknownLayoutQuestion(const std::string& device, std::uint32_t blocks) {
+  return "The firmware goes to card sectors " + std::to_string(kFirmwareCardSector) + " to " +
+         std::to_string(FirmwareLastCardSector(blocks)) + " of the card in " + device +
+         ", which lie inside its volume, and the file system of this card could not be read "
+         "completely: the firmware may land on it.\n"
+         "Writing the firmware there may damage the file system: files on the card may be lost, "
          "and the card may have to be formatted again.\n\n"
          "Write the firmware anyway?";
 }

@@ -13,18 +13,6 @@ constexpr const char* kImageExtension = "UM2400";
 constexpr const char* kImageFilter =
     "UM2400 Program Files (*.UM2400)|*.UM2400|All Files (*.*)|*.*||";
 
-// Lifts the wait cursor while the user answers a question.
-class WaitCursorPause {
- public:
-  explicit WaitCursorPause(platform::UiServices& ui) : ui_(ui) { ui_.EndWaitCursor(); }
-  ~WaitCursorPause() { ui_.BeginWaitCursor(); }
-  WaitCursorPause(const WaitCursorPause&) = delete;
-  WaitCursorPause& operator=(const WaitCursorPause&) = delete;
-
- private:
-  platform::UiServices& ui_;
-};
-
 }  // namespace
 
 void TransferCommand(platform::Services& services, platform::StatusSink& pane,
@@ -42,9 +30,10 @@ void TransferCommand(platform::Services& services, platform::StatusSink& pane,
 
   platform::WaitCursor wait(services.ui);
   CardVolume volume(services.volumes, device, pane);
+  // Yes writes over the file system: Enter and Escape answer No. The UI
+  // services lift the wait cursor while the question shows.
   volume.transfer_firmware(*path, [&services](const std::string& question) {
-    WaitCursorPause pause(services.ui);
-    return services.ui.MessageBox(question, platform::MessageButtons::YesNo,
+    return services.ui.MessageBox(question, platform::MessageButtons::YesNoDefaultNo,
                                   platform::MessageIcon::Warning) == platform::kIdYes;
   });
 }

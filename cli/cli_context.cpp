@@ -3,10 +3,12 @@
 #include <cctype>
 #include <ostream>
 
+#include "platform/text.h"
+
 namespace cli {
 
 void StdoutStatus::Append(const std::string& text) {
-  out_ << text << std::flush;
+  out_ << platform::EscapeControls(text, /*keepLineBreaks=*/true) << std::flush;
   pending_ += text;
   std::size_t newline;
   while ((newline = pending_.find('\n')) != std::string::npos) {
@@ -17,7 +19,7 @@ void StdoutStatus::Append(const std::string& text) {
 }
 
 int UsageError(Context& ctx, const std::string& message, const char* usage) {
-  ctx.err << "um2400-cli: " << message << "\nusage: " << usage << '\n';
+  ctx.err << "um2400-cli: " << platform::EscapeControls(message) << "\nusage: " << usage << '\n';
   return kExitUsage;
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_context.h"
 #include "datafile/file_info.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
@@ -37,7 +38,7 @@ int CmdInfo(Context& ctx, const Args& args) {
 
   // The report's lines without its empty first and last line.
   const auto lines = datafile::InfoReportLines(*fields);
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) ctx.out << lines[i] << '\n';
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) ctx.out << platform::EscapeControls(lines[i]) << '\n';
 
   if (report) {
     ctx.ui.QueueAnswer(*report);

@@ -3,7 +3,6 @@
 // playlist put DRIVE FILE: the "Transfer list" command.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <ostream>
 
 #include "cli/cli_context.h"
@@ -33,23 +32,6 @@ bool AskYes(Context& ctx, const std::string& question) {
                            platform::MessageIcon::Auto) == platform::kIdYes;
 }
 
-// A name as a line of its own: control characters are shown as \xNN, so
-// that one entry is always one line.
-std::string OneLine(const std::string& name) {
-  std::string line;
-  for (const char c : platform::DisplayText(name)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      line += escaped;
-    } else {
-      line += c;
-    }
-  }
-  return line;
-}
-
 int Show(Context& ctx, const Args& args) {
   if (args.size() != 1) return UsageError(ctx, "playlist show takes one file", kShowUsage);
   playlist::PlayListDocument document;
@@ -64,7 +46,7 @@ int Show(Context& ctx, const Args& args) {
     Say(ctx, profile::CanNotReadMessage(args[0]));
     return kExitFailed;
   }
-  for (const auto& name : document.names) ctx.out << OneLine(name) << '\n';
+  for (const auto& name : document.names) ctx.out << platform::OneLineText(name) << '\n';
   return kExitOk;
 }
 

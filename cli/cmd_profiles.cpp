@@ -62,7 +62,7 @@ std::string ReadListedProfiles(const std::string& path,
 }
 
 void ShowProfile(std::ostream& out, int index, const profile::RecordingProfile& p) {
-  out << "Profile " << index << ": " << platform::DisplayText(profile::ProfileName(p)) << '\n';
+  out << "Profile " << index << ": " << platform::OneLineText(profile::ProfileName(p)) << '\n';
   for (const auto& info : profile::Settings()) {
     const auto text = profile::ChoiceTextOf(info.setting, p);
     out << "  " << Trimmed(info.label) << ": " << (text ? Trimmed(*text) : "(none)") << '\n';

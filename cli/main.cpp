@@ -12,6 +12,7 @@
 
 #include "cli/cli_context.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -82,14 +83,15 @@ int main(int argc, char** argv) {
   }
   const auto command = Commands().find(rest.front());
   if (command == Commands().end()) {
-    std::cerr << "um2400-cli: unknown command '" << rest.front() << "'\n" << kUsage;
+    std::cerr << "um2400-cli: unknown command '" << platform::EscapeControls(rest.front()) << "'\n"
+              << kUsage;
     return cli::kExitUsage;
   }
 
   std::string error;
   auto drives = platform::MakeSystemDriveTable(cards, error);
   if (!error.empty()) {
-    std::cerr << "um2400-cli: " << error << '\n';
+    std::cerr << "um2400-cli: " << platform::EscapeControls(error, /*keepLineBreaks=*/true) << '\n';
     return cli::kExitFailed;
   }
   auto volumes = platform::MakeSystemVolumeProvider(*drives);

@@ -1,13 +1,13 @@
 #include "datafile/clean_copy.h"
 
 #include <array>
-#include <filesystem>
 
 #include "platform/c_file.h"
 #include "datafile/datafile_commands.h"
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
 #include "platform/safe_file.h"
+#include "platform/same_file.h"
 
 namespace datafile {
 namespace {
@@ -53,26 +53,9 @@ std::string ProposedCleanName(const std::string& sourcePath) {
   return name.insert(dot, kCleanSuffix);
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const bool aExists = fs::exists(a, ec);
-  const bool bExists = fs::exists(b, ec);
-  if (aExists != bExists) return false;
-  if (aExists) {
-    const bool same = fs::equivalent(a, b, ec);
-    if (!ec) return same;
-  }
-  std::error_code ecA;
-  std::error_code ecB;
-  const fs::path resolvedA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
-  const fs::path resolvedB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
-  return !ecA && !ecB && resolvedA == resolvedB;
-}
-
 bool MakeCleanCopy(platform::UiServices& ui, const std::string& source,
                    const std::string& destination) {
-  if (IsSameFile(source, destination)) {
+  if (platform::IsSameFile(source, destination)) {
     ui.MessageBox(SourceAsDestinationMessage(source, destination));
     return false;
   }

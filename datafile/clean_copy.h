@@ -12,10 +12,6 @@ namespace datafile {
 // R001.WAV gives R001_c.WAV; a name without a dot gets "_c" appended.
 std::string ProposedCleanName(const std::string& sourcePath);
 
-// Do both paths name the same file? The same device and inode when both
-// exist, the same resolved path when neither does yet.
-bool IsSameFile(const std::string& a, const std::string& b);
-
 // Writes the copy and shows its own messages. Returns true when the copy was
 // written completely. A destination that is the source itself is refused
 // before either file is opened.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "datafile/recorder_info_block.h"
+#include "platform/open_stream.h"
 #include "platform/text.h"
 
 namespace datafile {
@@ -12,7 +13,7 @@ DataFileSummary BuildDataFileSummary(const std::string& path) {
   summary.path = path;
 
   RecorderInfoBlock block;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+  if (std::FILE* file = platform::OpenStream(path, "rb")) {
     block = ReadRecorderInfoBlock(file, InfoBlockCheck::Lenient).block;
     std::fclose(file);
   }

@@ -4,6 +4,7 @@
 #include "datafile/recorder_info_block.h"
 #include "platform/files.h"
 #include "platform/safe_file.h"
+#include "platform/same_file.h"
 #include "platform/text.h"
 
 namespace datafile {
@@ -26,32 +27,36 @@ std::optional<FileInfoFields> LoadFileInfo(platform::UiServices& ui, const std::
     ui.MessageBox(NotUm2400FileMessage(path));
     return std::nullopt;
   }
-  using platform::DisplayText;
+  // Every field is one line: control characters in the stored texts (or in
+  // the path) are shown as \xNN, in the dialog, on the terminal and in the report.
+  using platform::OneLineText;
   const RecorderInfoBlock& block = info.block;
   FileInfoFields fields;
-  fields.path = path;
-  fields.recorderFileName = DisplayText(block.recorderFileName());
+  fields.path = platform::EscapeControls(path);
+  fields.recorderFileName = OneLineText(block.recorderFileName());
   // Characters are taken by position in the stored bytes.
   fields.recordedDate =
-      DisplayText(FormatRecordedDate(block.recordedDateTime(), RecordedDateForm::Dialog));
-  fields.gpsTime = DisplayText(block.gpsTime());
-  fields.gpsLatitude = DisplayText(block.gpsLatitude());
-  fields.gpsLongitude = DisplayText(block.gpsLongitude());
-  fields.firmwareVersion = DisplayText(block.firmwareVersion());
+      OneLineText(FormatRecordedDate(block.recordedDateTime(), RecordedDateForm::Dialog));
+  fields.gpsTime = OneLineText(block.gpsTime());
+  fields.gpsLatitude = OneLineText(block.gpsLatitude());
+  fields.gpsLongitude = OneLineText(block.gpsLongitude());
+  fields.firmwareVersion = OneLineText(block.firmwareVersion());
   return fields;
 }
 
 std::array<std::string, kInfoReportLines> InfoReportLines(const FileInfoFields& fields) {
-  // Every label is 20 characters wide, so the values start in column 21.
+  // Every label is 20 characters wide, so the values start in column 21. A
+  // value keeps to its line whatever it holds, so the report has nine lines.
+  using platform::EscapeControls;
   return {
       "",
-      "File name:          " + fields.path,
-      "UM2400 File name:   " + fields.recorderFileName,
-      "UM2400 Date:        " + fields.recordedDate,
-      "GPS Time:           " + fields.gpsTime,
-      "GPS Latitude:       " + fields.gpsLatitude,
-      "GPS Longitude:      " + fields.gpsLongitude,
-      "Firmware:           " + fields.firmwareVersion,
+      "File name:          " + EscapeControls(fields.path),
+      "UM2400 File name:   " + EscapeControls(fields.recorderFileName),
+      "UM2400 Date:        " + EscapeControls(fields.recordedDate),
+      "GPS Time:           " + EscapeControls(fields.gpsTime),
+      "GPS Latitude:       " + EscapeControls(fields.gpsLatitude),
+      "GPS Longitude:      " + EscapeControls(fields.gpsLongitude),
+      "Firmware:           " + EscapeControls(fields.firmwareVersion),
       "",
   };
 }
@@ -82,6 +87,12 @@ Outcome SaveInfoReport(platform::UiServices& ui, const std::string& dataFilePath
   options.hideReadOnly = true;
   const auto reportPath = ui.SaveFileDialog(options);
   if (!reportPath) return Outcome::Cancelled;
+  // Creating the report would empty the recording before anything is written.
+  if (platform::IsSameFile(dataFilePath, *reportPath)) {
+    ui.MessageBox(UnableToCreateMessage(*reportPath) +
+                  "\nThe report cannot replace its data file '" + dataFilePath + "'.");
+    return Outcome::Failed;
+  }
 
   // Written beside a file it replaces and put in its place once complete.
   platform::SafeFileWriter file;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/open_stream.h"
+
 namespace platform {
 
 class CFile {
@@ -15,10 +17,11 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // Closes what was open and opens path; false when it cannot be opened.
+  // Closes what was open and opens path (see OpenStream: never waits for a
+  // FIFO, refuses a folder); false when it cannot be opened.
   bool Open(const std::string& path, const char* mode) {
     Close();
-    file_ = std::fopen(path.c_str(), mode);
+    file_ = OpenStream(path, mode);
     return file_ != nullptr;
   }
   std::FILE* get() const { return file_; }

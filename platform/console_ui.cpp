@@ -4,13 +4,25 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/text.h"
+
 namespace platform {
+
+namespace {
+
+// Messages name files and show what cards and recordings store: their
+// control characters are shown escaped, their line breaks kept.
+std::string Printable(const std::string& text) {
+  return EscapeControls(text, /*keepLineBreaks=*/true);
+}
+
+}  // namespace
 
 ConsoleUi::ConsoleUi(Answer answer, std::istream& in, std::ostream& err, bool interactive)
     : answer_(answer), in_(in), err_(err), interactive_(interactive) {}
 
 bool ConsoleUi::Ask(const std::string& question) {
-  err_ << question;
+  err_ << Printable(question);
   if (answer_ == Answer::Yes) {
     err_ << " [y/N] y\n";
     return true;
@@ -28,7 +40,7 @@ bool ConsoleUi::Ask(const std::string& question) {
 int ConsoleUi::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon) {
   messages_.push_back(text);
   if (IsYesNo(buttons)) return Ask(text) ? kIdYes : kIdNo;
-  err_ << text << '\n';
+  err_ << Printable(text) << '\n';
   return kIdOk;
 }
 
@@ -48,7 +60,7 @@ std::optional<std::string> ConsoleUi::OpenFileDialog(const FileDialogOptions& op
   std::error_code ec;
   const bool exists = std::filesystem::exists(*path, ec);
   if (options.fileMustExist && !exists) {
-    err_ << *path << ": no such file\n";
+    err_ << Printable(*path) << ": no such file\n";
     dialogRefused_ = true;
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -77,5 +78,32 @@ std::string DisplayText(std::string_view bytes) {
   }
   return out;
 }
+
+std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
+  constexpr unsigned char kDelete = 0x7F;
+  constexpr unsigned char kUtf8C1Lead = 0xC2;  // U+0080..U+009F are C2 80..C2 9F
+  const auto escape = [](std::string& out, unsigned code) {
+    char text[5];
+    std::snprintf(text, sizeof text, "\\x%02X", code);
+    out += text;
+  };
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && !(keepLineBreaks && c == '\n')) || c == kDelete) {
+      escape(out, c);
+    } else if (c == kUtf8C1Lead && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      escape(out, static_cast<unsigned char>(utf8[++i]));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string OneLineText(std::string_view bytes) { return EscapeControls(DisplayText(bytes)); }
 
 }  // namespace platform

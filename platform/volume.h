@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -29,6 +30,10 @@ class RawVolume {
   virtual int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
   // Releases the lock, gives a taken-away file system back and closes.
   virtual int Close() = 0;
+  // The sector of the whole card (512 bytes each) where this volume begins,
+  // as the card's partition table or the system tells it; nothing when that
+  // is not known.
+  virtual std::optional<std::uint64_t> CardStartSector() const { return std::nullopt; }
 };
 
 class VolumeProvider {

@@ -62,9 +62,15 @@ std::string UnableToSaveMessage(const std::string& path) {
   return "Unable to save file " + path + "!";
 }
 
+std::string ReplaceUnreadableQuestion(const std::string& path) {
+  return "The file " + path + " could not be read as a profile collection.\n"
+         "Do you want to replace it with this collection?";
+}
+
 std::string LoadCollection(ProfileCollection& collection, const std::string& path) {
   collection.count = 0;
   collection.needsFileName = false;
+  collection.unreadable = false;
   platform::CFile f;
   if (!path.empty()) f.Open(path, "rb");
   if (!f) {
@@ -76,12 +82,16 @@ std::string LoadCollection(ProfileCollection& collection, const std::string& pat
   collection.path = path;
   ResetSlots(collection);
   const long length = FileLength(f.get());
-  if (!IsCollectionLength(length)) return WrongFormatMessage(path);
+  if (!IsCollectionLength(length)) {
+    collection.unreadable = true;
+    return WrongFormatMessage(path);
+  }
 
   std::array<std::uint8_t, kMaxCollectionBytes> buffer{};
   const auto wanted = static_cast<std::size_t>(length);
   if (std::fread(buffer.data(), 1, wanted, f.get()) != wanted) {
-    // The length was there but the bytes were not (a folder, a read error).
+    // The length was there but the bytes were not (a read error).
+    collection.unreadable = true;
     return WrongFormatMessage(path);
   }
   const int records = static_cast<int>(length / static_cast<long>(kProfileSize));

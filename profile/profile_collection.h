@@ -23,6 +23,7 @@ struct ProfileCollection {
   int count = 0;               // listed profiles: slots 0 .. count - 1
   std::string path;            // empty for a collection without a file
   bool needsFileName = false;  // "Save file" asks for a file name first
+  bool unreadable = false;     // the file at path is there but is no collection
 
   ProfileCollection();
 };
@@ -32,11 +33,14 @@ std::string CanNotReadMessage(const std::string& path);    // "Can not read file
 std::string WrongFormatMessage(const std::string& path);   // "Unable to read file <p> - wrong format!"
 std::string CanNotWriteMessage(const std::string& path);   // "Can not write to file <p> !"
 std::string UnableToSaveMessage(const std::string& path);  // "Unable to save file <p>!"
+// Asked before "Save file" writes over a file that could not be read.
+std::string ReplaceUnreadableQuestion(const std::string& path);
 
 // Fills the collection from a collection file. An empty path or a file that
 // cannot be opened gives an empty collection without a path that asks for a
 // file name when saved (and no message); a file of the wrong length gives an
-// empty collection that keeps the path, and the wrong-format message.
+// empty collection that keeps the path, marked unreadable, and the
+// wrong-format message.
 std::string LoadCollection(ProfileCollection& collection, const std::string& path);
 
 // Moves the slots whose name is not empty to the front, in slot order, sets

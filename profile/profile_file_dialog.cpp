@@ -155,6 +155,12 @@ void UM240ProfFileCls::SaveCollection() {
     }
     collection_.path = *path;
   }
+  // A file that could not be read as a collection is not lost without a word.
+  if (collection_.unreadable &&
+      ui_.MessageBox(ReplaceUnreadableQuestion(collection_.path),
+                     platform::MessageButtons::YesNoDefaultNo) != platform::kIdYes) {
+    return;
+  }
   const std::string message = WriteCollectionFile(collection_);
   if (!message.empty()) {
     ui_.MessageBox(message);

@@ -21,7 +21,8 @@ TransferResult TransferProfileFile(platform::Services& services, const std::stri
   platform::WaitCursor wait(ui);
   const std::string destination = designator + kCardProfileFile;
   if (services.files.Exists(destination) &&
-      ui.MessageBox(kOverwriteQuestion, platform::MessageButtons::YesNo) != platform::kIdYes) {
+      ui.MessageBox(kOverwriteQuestion, platform::MessageButtons::YesNoDefaultNo) !=
+          platform::kIdYes) {
     return TransferResult::Declined;
   }
   // A card whose files could not be looked at (someone else has it, its

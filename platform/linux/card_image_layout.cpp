@@ -104,7 +104,8 @@ bool ReadCardImageLayout(const std::string& path, CardImageLayout& layout, std::
   };
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits: a FIFO named as a card image must not hang the program.
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/process.h"
@@ -185,6 +187,8 @@ class LinuxRawVolume final : public RawVolume {
     return Transfer(true, const_cast<void*>(buffer), size, done);
   }
   int Close() override;
+  std::optional<std::uint64_t> CardStartSector() const override { return cardStart_; }
+  void SetCardStartSector(std::optional<std::uint64_t> sector) { cardStart_ = sector; }
 
  private:
   int Transfer(bool write, void* buffer, std::uint32_t size, std::uint32_t& done);
@@ -197,6 +201,7 @@ class LinuxRawVolume final : public RawVolume {
   std::uint64_t size_;
   std::uint64_t position_ = 0;
   bool locked_ = false;
+  std::optional<std::uint64_t> cardStart_;
   BounceBuffer bounce_;
   MountKeeper mounts_;
 };
@@ -309,6 +314,30 @@ std::uint64_t VolumeSize(const DriveInfo& drive, int fd, bool blockDevice) {
   return drive.sizeBytes == 0 || !drive.isImage ? available : std::min(drive.sizeBytes, available);
 }
 
+// A whole-number value of a sysfs attribute file.
+std::optional<std::uint64_t> ReadSysfsNumber(const std::string& path) {
+  std::ifstream in(path);
+  std::uint64_t value = 0;
+  if (!(in >> value)) return std::nullopt;
+  return value;
+}
+
+// Where a block device begins on its disk, in 512-byte sectors: a
+// partition's start, a loop device's offset into its file, 0 for a whole disk.
+std::optional<std::uint64_t> BlockDeviceStartSector(dev_t device) {
+  const std::string sys = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
+                          std::to_string(minor(device));
+  struct stat st {};
+  if (stat(sys.c_str(), &st) != 0) return std::nullopt;
+  if (stat((sys + "/partition").c_str(), &st) == 0) return ReadSysfsNumber(sys + "/start");
+  if (stat((sys + "/loop").c_str(), &st) == 0) {
+    const auto offset = ReadSysfsNumber(sys + "/loop/offset");
+    if (!offset || *offset % kVolumeSectorSize != 0) return std::nullopt;
+    return *offset / kVolumeSectorSize;
+  }
+  return 0;
+}
+
 }  // namespace
 
 MountArguments MountArgumentsOf(const MountEntry& entry) {
@@ -331,12 +360,12 @@ MountArguments MountArgumentsOf(const MountEntry& entry) {
 std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
   error = 0;
   const char* path = drive.devicePath.c_str();
-  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_CLOEXEC); });
+  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
   bool direct = true;
   if (fd < 0 && errno == EINVAL && drive.isImage) {
     // The image's file system does not offer direct I/O.
     direct = false;
-    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_CLOEXEC); });
+    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_NOCTTY | O_CLOEXEC); });
   }
   if (fd < 0) {
     error = errno;
@@ -354,8 +383,18 @@ std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
     error = ENODEV;
     return nullptr;
   }
-  return std::make_unique<LinuxRawVolume>(drive, fd, blockDevice, direct,
-                                          VolumeSize(drive, fd, blockDevice));
+  auto volume = std::make_unique<LinuxRawVolume>(drive, fd, blockDevice, direct,
+                                                 VolumeSize(drive, fd, blockDevice));
+  // An image's partition table says where its volume begins; for a device
+  // the system knows.
+  if (!blockDevice) {
+    if (drive.offsetBytes % kVolumeSectorSize == 0) {
+      volume->SetCardStartSector(drive.offsetBytes / kVolumeSectorSize);
+    }
+  } else {
+    volume->SetCardStartSector(BlockDeviceStartSector(st.st_rdev));
+  }
+  return volume;
 }
 
 std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {

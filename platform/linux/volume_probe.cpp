@@ -2,6 +2,7 @@
 
 #include <blkid/blkid.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,9 +50,16 @@ ProbeOutcome ProbeWithBlkid(const std::string& path, std::uint64_t offsetBytes,
                             std::uint64_t sizeBytes, FsIdentity& identity) {
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return ProbeOutcome::kCannotOpen;
+  // Only a file or a disk holds a volume; a FIFO put in an image's place is
+  // not read.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    close(fd);
+    return ProbeOutcome::kCannotOpen;
+  }
   blkid_probe probe = blkid_new_probe();
   ProbeOutcome outcome = ProbeOutcome::kNothingFound;
   if (probe && blkid_probe_set_device(probe, fd, static_cast<blkid_loff_t>(offsetBytes),

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <vector>
+
 #include "platform/file_filter.h"
 
 namespace platform {
@@ -17,6 +19,27 @@ QString ToQt(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
 std::string FromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 QWidget* Owner() { return QApplication::activeWindow(); }
+
+// Takes the wait cursor (every override cursor) away while a message box or a
+// file dialog waits for the user, and puts it back afterwards: commands show
+// their questions from under the wait cursor.
+class CursorLift {
+ public:
+  CursorLift() {
+    while (const QCursor* cursor = QApplication::overrideCursor()) {
+      saved_.push_back(*cursor);
+      QApplication::restoreOverrideCursor();
+    }
+  }
+  ~CursorLift() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) QApplication::setOverrideCursor(*it);
+  }
+  CursorLift(const CursorLift&) = delete;
+  CursorLift& operator=(const CursorLift&) = delete;
+
+ private:
+  std::vector<QCursor> saved_;
+};
 
 QStringList NameFilters(const std::string& filter) {
   QStringList list;
@@ -34,6 +57,7 @@ void Configure(QFileDialog& dialog, const FileDialogOptions& options) {
 }  // namespace
 
 int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
+  const CursorLift lift;
   const bool yesNo = IsYesNo(buttons);
   if (icon == MessageIcon::Auto) icon = yesNo ? MessageIcon::Question : MessageIcon::Warning;
   QMessageBox::Icon qicon = QMessageBox::Warning;
@@ -52,6 +76,7 @@ int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, Me
 }
 
 std::optional<std::string> QtUiServices::OpenFileDialog(const FileDialogOptions& options) {
+  const CursorLift lift;
   QFileDialog dialog(Owner(), QObject::tr("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -70,6 +95,7 @@ std::optional<std::string> QtUiServices::OpenFileDialog(const FileDialogOptions&
 }
 
 std::optional<std::string> QtUiServices::SaveFileDialog(const FileDialogOptions& options) {
+  const CursorLift lift;
   QFileDialog dialog(Owner(), QObject::tr("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -100,6 +126,7 @@ std::optional<std::string> QtUiServices::SaveFileDialog(const FileDialogOptions&
 
 std::optional<std::string> QtUiServices::PickFolder(const std::string& title,
                                                     const std::string& initialFolder) {
+  const CursorLift lift;
   const QString folder =
       QFileDialog::getExistingDirectory(Owner(), ToQt(title), ToQt(initialFolder));
   if (folder.isEmpty()) return std::nullopt;

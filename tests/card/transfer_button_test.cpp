@@ -86,7 +86,7 @@ TEST_F(TransferButton, AsksBeforeWritingOverTheFileSystemAndDeletesTheSelection)
   Transfer()->click();
 
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNoDefaultNo);
   EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4233 of the card in Z:"),
             std::string::npos);
   EXPECT_EQ(Pane()->toPlainText(),

@@ -131,11 +131,14 @@ TEST_F(TransferCommand, AsksBeforeOverwritingTheFileSystem) {
     card::TransferCommand(services, pane, "Z:\\  FAT32");
 
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNo);
+    // Yes writes over the file system: Enter and Escape answer No.
+    EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(ui.Messages()[0].icon, platform::MessageIcon::Warning);
     EXPECT_NE(ui.Messages()[0].text.find("card sectors 4096 to 4101 of the card in Z:"),
               std::string::npos);
-    EXPECT_EQ(ui.waitDepthAtMessages, std::vector<int>{0}) << "no wait cursor over the question";
+    // Asked from under the wait cursor; the UI services lift it while the
+    // question shows (see the Qt UI services' test).
+    EXPECT_EQ(ui.waitDepthAtMessages, std::vector<int>{1});
     EXPECT_EQ(ui.WaitCursorDepth(), 0);
     EXPECT_EQ(m.FirmwareOnCard(), yes);
     EXPECT_EQ(pane.appends.back(),

@@ -147,15 +147,12 @@ TEST_F(Transfer, ImageSizes) {
 
 TEST_F(Transfer, VolumeBeginningAfterTheFirmwarePlaceFailsTheSeek) {
   // From hidden sector 4097 on, card sector 4096 lies before the volume.
-  // 4096 + 2^23 would wrap round to position 0 in 32 bits: the boot record.
-  for (const std::uint32_t hiddsec : {4097u, 8192u, 4096u + (1u << 23)}) {
-    Rig rig({64, 8192, 32, 1, 2, ""});
-    rig.card.Patch32(28, hiddsec);
-    EXPECT_EQ(rig.Run(true), 1);
-    EXPECT_EQ(rig.card.pane.all, rig.Started() + "Seek failed: 0x00000016\n" + rig.Failed());
-    EXPECT_TRUE(rig.NothingWritten());
-    EXPECT_TRUE(rig.questions.empty());
-  }
+  Rig rig({64, 8192, 32, 1, 2, ""});
+  EXPECT_EQ(rig.Run(true), 1);
+  EXPECT_EQ(rig.card.pane.all, rig.Started() + "Seek failed: 0x00000016\n" + rig.Failed());
+  EXPECT_TRUE(rig.NothingWritten());
+  EXPECT_TRUE(rig.questions.empty());
+
   Rig real({64, 4097, 32, 1, 2, ""});
   EXPECT_EQ(real.Run(true), 1);
   EXPECT_EQ(real.card.pane.all, real.Started() + "Seek failed: 0x00000016\n" + real.Failed());
@@ -195,14 +192,26 @@ TEST_F(Transfer, UnreadableBootRecordNeverUsesAnEarlierCardsValues) {
   }
 }
 
-TEST_F(Transfer, FailedMountStillTransfersWithThisCardsHiddenSectors) {
-  // Too few clusters: the mount fails after reading the boot record.
-  Rig rig(kSuperfloppy, 5000, kRoomForFirmware);
-  rig.card.Patch32(32, 4700 + 2 * 1009 + 1000);
-  rig.card.Patch16(19, 0);
-  EXPECT_EQ(rig.Run(), 0);
-  EXPECT_EQ(rig.card.pane.all, "Error dataclusters < 65525\n" + rig.Started() + rig.Succeeded());
-  EXPECT_EQ(rig.FirmwareArea(5 * 1024), rig.Padded(5 * 1024));
+TEST_F(Transfer, FailedMountStillTransfersWithThisCardsHiddenSectorsAfterAsking) {
+  // Too few clusters: the mount fails after reading the boot record, before
+  // it knows the reserved area; the firmware may land on the file system.
+  for (const bool yes : {false, true}) {
+    Rig rig(kSuperfloppy, 5000, kRoomForFirmware);
+    rig.card.Patch32(32, 4700 + 2 * 1009 + 1000);
+    rig.card.Patch16(19, 0);
+    EXPECT_EQ(rig.Run(yes), yes ? 0 : 1);
+    ASSERT_EQ(rig.questions.size(), 1u);
+    EXPECT_EQ(rig.questions[0], card::FirmwareUnknownLayoutQuestion("Z:", 5));
+    if (yes) {
+      EXPECT_EQ(rig.card.pane.all,
+                "Error dataclusters < 65525\n" + rig.Started() + rig.Succeeded());
+      EXPECT_EQ(rig.FirmwareArea(5 * 1024), rig.Padded(5 * 1024));
+    } else {
+      EXPECT_EQ(rig.card.pane.all, "Error dataclusters < 65525\nTransfer of " + rig.path +
+                                       " cancelled: nothing was written.\n");
+      EXPECT_TRUE(rig.NothingWritten());
+    }
+  }
 }
 
 TEST_F(Transfer, OverlapQuestion) {
@@ -268,9 +277,16 @@ TEST(FirmwarePlace, OverlapRule) {
     p.rsvdseccnt = c.rsvdseccnt;
     p.fsinfo = c.fsinfo;
     p.bkbootsec = c.bkbootsec;
+    p.reserved_known = true;
     EXPECT_EQ(card::FirmwareOverlapsFileSystem(p, c.blocks), c.overlaps)
         << "hiddsec " << c.hiddsec << " rsvdseccnt " << c.rsvdseccnt << " fsinfo " << c.fsinfo
         << " bkbootsec " << c.bkbootsec << " blocks " << c.blocks;
+    // A mount that stopped before it read fsinfo and bkbootsec: every sector
+    // of the volume may belong to the file system.
+    p.reserved_known = false;
+    EXPECT_EQ(card::FirmwareOverlapsFileSystem(p, c.blocks),
+              c.blocks > 0 && c.hiddsec < card::kFirmwareCardSector)
+        << "unknown reserved area, hiddsec " << c.hiddsec << " blocks " << c.blocks;
   }
 }
 
@@ -347,12 +363,12 @@ TEST_F(Transfer, ImageThatCannotBeOpenedOrRead) {
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Write), 0);
   EXPECT_EQ(missing.card.volumes.Count(VolumeOp::Close), 1);
 
-  // A folder opens as a stream but cannot be read: that is no empty image.
+  // A folder is no image (and no empty one): it does not open.
   Rig folder(kSuperfloppy, 5000, kRoomForFirmware);
   folder.path = folder.card.dir.path();
   EXPECT_EQ(folder.Run(), 1);
   EXPECT_EQ(folder.card.pane.all,
-            folder.mountLines + "Cannot read " + folder.path + ": 0x00000015\n" + folder.Failed());
+            folder.mountLines + "Cannot open " + folder.path + ".\n" + folder.Failed());
   EXPECT_EQ(folder.card.volumes.Count(VolumeOp::Write), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/process.h"
+#include "platform/same_file.h"
 #include "tests/datafile/recorder_file_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
@@ -140,12 +141,12 @@ TEST(CleanCopyTest, RefusedSourcesAndDestinations) {
     EXPECT_EQ(ui.WaitCursorDepth(), 0);
   }
   {
-    SCOPED_TRACE("a folder as source");
+    SCOPED_TRACE("a folder as source is unreadable and leaves no destination");
     ScriptedUi ui;
     EXPECT_FALSE(MakeCleanCopy(ui, dir.path(), dir.File("out2.wav")));
     EXPECT_EQ(ui.MessageTexts(),
-              std::vector<std::string>{"File '" + dir.path() +
-                                       "' has NOT the format of a UM2400 data file!"});
+              std::vector<std::string>{"Unable to read file '" + dir.path() + "'!"});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out2.wav")));
   }
 }
 
@@ -178,12 +179,12 @@ TEST(CleanCopyTest, TheSourceItselfIsRefusedUnderAnySpelling) {
 
 TEST(CleanCopyTest, SameFileOfPathsThatDoNotExistYet) {
   TempDir dir;
-  EXPECT_TRUE(IsSameFile(dir.File("new.wav"), dir.path() + "/x/../new.wav"));
-  EXPECT_FALSE(IsSameFile(dir.File("new.wav"), dir.File("other.wav")));
+  EXPECT_TRUE(platform::IsSameFile(dir.File("new.wav"), dir.path() + "/x/../new.wav"));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("new.wav"), dir.File("other.wav")));
   testing_support::WriteText(dir.File("a"), "a");
   testing_support::WriteText(dir.File("b"), "a");
-  EXPECT_FALSE(IsSameFile(dir.File("a"), dir.File("b")));
-  EXPECT_FALSE(IsSameFile(dir.File("a"), dir.File("new.wav")));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("a"), dir.File("b")));
+  EXPECT_FALSE(platform::IsSameFile(dir.File("a"), dir.File("new.wav")));
 }
 
 TEST(CleanCopyTest, ProposedNames) {

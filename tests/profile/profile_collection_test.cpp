@@ -1,4 +1,6 @@
 // Profile collection files and single profile files on real files.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,17 +50,18 @@ TEST(ProfileCollectionTest, LoadAcceptsZeroToTenRecordsOnly) {
 
 TEST(ProfileCollectionTest, NoFileGivesAnEmptyCollectionThatAsksForAName) {
   TempDir dir;
-  for (const std::string& path : {std::string(), dir.File("missing.kvprof")}) {
+  ASSERT_EQ(mkfifo(dir.File("fifo.kvprof").c_str(), 0600), 0);
+  // A folder and a FIFO do not open as files (and a FIFO never makes us wait).
+  for (const std::string& path :
+       {std::string(), dir.File("missing.kvprof"), dir.path(), dir.File("fifo.kvprof")}) {
+    SCOPED_TRACE(path);
     ProfileCollection collection;
     collection.path = "old";
     EXPECT_EQ(LoadCollection(collection, path), "");
     EXPECT_EQ(collection.path, "");
     EXPECT_TRUE(collection.needsFileName);
+    EXPECT_FALSE(collection.unreadable);
   }
-  // A folder opens but has no records to give.
-  ProfileCollection collection;
-  EXPECT_EQ(LoadCollection(collection, dir.path()),
-            "Unable to read file " + dir.path() + " - wrong format!");
 }
 
 TEST(ProfileCollectionTest, PackingDropsEmptyNamesAndKeepsTheOrder) {

@@ -103,21 +103,32 @@ TEST(ProfileFileDialogTest, TenProfilesLeaveNoRoomToAdd) {
   EXPECT_EQ(ReadBytes(path), Records(ten));  // Cancel writes nothing
 }
 
-TEST(ProfileFileDialogTest, AFileOfTheWrongLengthIsRefused) {
+TEST(ProfileFileDialogTest, AFileOfTheWrongLengthIsReplacedOnlyAfterAsking) {
   for (const std::size_t length : {352, 33}) {
-    TempDir dir;
-    const std::string path = dir.File("bad.kvprof");
-    WriteBytes(path, std::vector<std::uint8_t>(length, 0x41));
-    ScriptedUi ui;
-    EditFile(ui, path, [&](Dialog& d) {
-      EXPECT_EQ(ui.MessageTexts(),
-                std::vector<std::string>{"Unable to read file " + path + " - wrong format!"});
-      EXPECT_TRUE(Entries(d).isEmpty());
-      Press(d, Dialog::kIdSaveFile);  // writes to that file without asking
-      EXPECT_TRUE(d.IsEnded());
-    });
-    EXPECT_EQ(ui.FileDialogs().size(), 1u);
-    EXPECT_TRUE(ReadBytes(path).empty()) << length;
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(testing::Message() << length << (yes ? " yes" : " no"));
+      TempDir dir;
+      const std::string path = dir.File("bad.kvprof");
+      const std::vector<std::uint8_t> original(length, 0x41);
+      WriteBytes(path, original);
+      ScriptedUi ui;
+      if (yes) ui.QueueAnswer(platform::kIdYes);
+      EditFile(ui, path, [&](Dialog& d) {
+        EXPECT_TRUE(Entries(d).isEmpty());
+        Press(d, Dialog::kIdSaveFile);
+        EXPECT_EQ(d.IsEnded(), yes);  // No keeps the dialog open
+        if (!yes) Press(d, Dialog::kIdCancel);
+      });
+      ASSERT_EQ(ui.Messages().size(), 2u);
+      EXPECT_EQ(ui.Messages()[0].text, "Unable to read file " + path + " - wrong format!");
+      EXPECT_EQ(ui.Messages()[1].text, "The file " + path +
+                                           " could not be read as a profile collection.\n"
+                                           "Do you want to replace it with this collection?");
+      // Enter and Escape answer No.
+      EXPECT_EQ(ui.Messages()[1].buttons, platform::MessageButtons::YesNoDefaultNo);
+      EXPECT_EQ(ui.FileDialogs().size(), 1u);
+      EXPECT_EQ(ReadBytes(path), yes ? std::vector<std::uint8_t>{} : original);
+    }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(TransferFileTest, AnExistingProfileIniIsReplacedOnlyOnYes) {
   ASSERT_EQ(ui_.Messages().size(), 2u);
   for (const auto& m : ui_.Messages()) {
     EXPECT_EQ(m.text, "Overwrite existing PROFILE.INI on the memory card.");
-    EXPECT_EQ(m.buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(m.buttons, platform::MessageButtons::YesNoDefaultNo);  // Enter answers No
   }
   EXPECT_EQ(ui_.WaitCursorDepth(), 0);
 }

@@ -55,6 +55,10 @@ class FaultVolume : public platform::RawVolume {
     return error;
   }
 
+  std::optional<std::uint64_t> CardStartSector() const override {
+    return inner_->CardStartSector();
+  }
+
  private:
   template <class Io>
   int Move(VolumeOp op, std::uint32_t size, std::uint32_t& done, Io io) {
