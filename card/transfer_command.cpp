@@ -13,18 +13,6 @@ constexpr const char* kImageExtension = "UM2400";
 constexpr const char* kImageFilter =
     "UM2400 Program Files (*.UM2400)|*.UM2400|All Files (*.*)|*.*||";
 
-// Lifts the wait cursor while the user answers a question.
-class WaitCursorPause {
- public:
-  explicit WaitCursorPause(platform::UiServices& ui) : ui_(ui) { ui_.EndWaitCursor(); }
-  ~WaitCursorPause() { ui_.BeginWaitCursor(); }
-  WaitCursorPause(const WaitCursorPause&) = delete;
-  WaitCursorPause& operator=(const WaitCursorPause&) = delete;
-
- private:
-  platform::UiServices& ui_;
-};
-
 }  // namespace
 
 void TransferCommand(platform::Services& services, platform::StatusSink& pane,
@@ -43,7 +31,7 @@ void TransferCommand(platform::Services& services, platform::StatusSink& pane,
   platform::WaitCursor wait(services.ui);
   CardVolume volume(services.volumes, device, pane);
   volume.transfer_firmware(*path, [&services](const std::string& question) {
-    WaitCursorPause pause(services.ui);
+    platform::WaitCursorPause pause(services.ui);
     return services.ui.MessageBox(question, platform::MessageButtons::YesNo,
                                   platform::MessageIcon::Warning) == platform::kIdYes;
   });

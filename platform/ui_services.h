@@ -89,6 +89,19 @@ class WaitCursor {
   UiServices& ui_;
 };
 
+// Lifts the wait cursor while the user answers a question or reads a message
+// in the middle of a command.
+class WaitCursorPause {
+ public:
+  explicit WaitCursorPause(UiServices& ui) : ui_(ui) { ui_.EndWaitCursor(); }
+  ~WaitCursorPause() { ui_.BeginWaitCursor(); }
+  WaitCursorPause(const WaitCursorPause&) = delete;
+  WaitCursorPause& operator=(const WaitCursorPause&) = delete;
+
+ private:
+  UiServices& ui_;
+};
+
 // Runs a dialog with the default modal loop: initialise, then run it unless it
 // ended during initialisation. Real UI services use this.
 inline int RunDialogModally(ModalDialog& dialog) {
