@@ -4,10 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include "platform/status_sink.h"
 
-class QProgressDialog;
 class QTextEdit;
 
 namespace app {

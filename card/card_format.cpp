@@ -327,12 +327,17 @@ int CardVolume::prepare_card(std::uint64_t dos_kbytes, std::uint64_t dir_kbytes)
         status_printf("\nAddDirCluster:   %d\n", dirResult);
         failed = true;
       }
-      Stopwatch linkClock;
-      const int linkResult = linkfat(dos_clusters, dir_clusters);
-      if (trace_) status_printf("Link:      %3.3f sec\n", linkClock.Seconds());
-      if (linkResult != 0) {
-        status_printf("\nlinkfat:        %d\n", linkResult);
-        failed = true;
+      // A directory step that stopped half-way has not moved the free
+      // count and next free cluster on: a recording chain linked from them
+      // would not match the card, so nothing more is written.
+      if (dirResult == 0) {
+        Stopwatch linkClock;
+        const int linkResult = linkfat(dos_clusters, dir_clusters);
+        if (trace_) status_printf("Link:      %3.3f sec\n", linkClock.Seconds());
+        if (linkResult != 0) {
+          status_printf("\nlinkfat:        %d\n", linkResult);
+          failed = true;
+        }
       }
     }
   }
