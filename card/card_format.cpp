@@ -290,6 +290,9 @@ int CardVolume::prepare_card(std::uint64_t dos_kbytes, std::uint64_t dir_kbytes)
     if (refusal.empty() && dir_clusters == 0) {
       refusal = "A root directory of " + std::to_string(dir_kbytes) +
                 " kbytes is smaller than one cluster: nothing is prepared.\n";
+    } else if (refusal.empty() && dos_clusters == 0) {
+      refusal = "A DOS area of " + std::to_string(dos_kbytes) +
+                " kbytes is smaller than one cluster: nothing is prepared.\n";
     } else if (refusal.empty() &&
                (dir_clusters >= kFourGiClusters || dir_clusters >= p->freecount ||
                 dir_clusters + 2 > d)) {

@@ -488,6 +488,16 @@ TEST_F(FormatCard, RefusesBeforeWriting) {
     EXPECT_EQ(card.pane.all.rfind(fit, 0), 0u);
   }
   {
+    SCOPED_TRACE("a DOS area of less than one cluster");
+    card.pane = {};
+    CardVolume volume(card.volumes, "Z:", card.pane);
+    EXPECT_EQ(volume.prepare_card(3, 0), 1);
+    EXPECT_NE(card.pane.all.find("A DOS area of 3 kbytes is smaller than one cluster: "
+                                 "nothing is prepared.\n"),
+              std::string::npos)
+        << card.pane.all;
+  }
+  {
     SCOPED_TRACE("a DOS area as large as the card");
     card.pane = {};
     CardVolume volume(card.volumes, "Z:", card.pane);
