@@ -410,6 +410,29 @@ TEST_F(FormatCard, FailedFlushOrCloseFailsTheFlow) {
   }
 }
 
+// A card that cannot be opened: the open's lines and the flow's last line.
+TEST_F(FormatCard, OpenFailures) {
+  TestCard card;
+  ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
+  card.volumes.FailAt(VolumeOp::Open, 1, EACCES);
+  card.volumes.FailAt(VolumeOp::Lock, 1, EIO);
+  Formatter format{card};
+  EXPECT_FALSE(format.Run());
+  EXPECT_EQ(card.pane.all,
+            "Open device hDisk \"Z:\" failed : 0000000d Access violation\n"
+            "Probable cause: Another program, such as Windows Explorer,\n"
+            "is using the memory card.\nFormating Z: FAILED!\n");
+  ASSERT_EQ(format.ui.Messages().size(), 2u);
+  EXPECT_EQ(format.ui.Messages()[1].text, "Format failed!");
+  card.pane = {};
+  CardVolume volume(card.volumes, "Z:", card.pane);
+  EXPECT_EQ(volume.prepare_card(0, 0), 1);
+  EXPECT_EQ(card.pane.all,
+            "\nPreparing device: Z:\nLocking device hDisk \"Z:\" failed : 00000005\n"
+            "Preparing Z: FAILED!\n");
+  EXPECT_EQ(card.volumes.Count(VolumeOp::Write), 0);
+}
+
 // Formatting a prepared card leaves a consistent volume by itself: entry 2
 // ends the one-cluster root directory instead of pointing into the old chain.
 TEST_F(FormatCard, FormattingAPreparedCardEndsTheRootDirectory) {
