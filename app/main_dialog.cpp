@@ -10,6 +10,7 @@
 
 #include "app/about_dialog.h"
 #include "app/card_discovery.h"
+#include "card/format_command.h"
 #include "card/transfer_command.h"
 #include "datafile/datafile_commands.h"
 #include "platform/drives.h"
@@ -83,6 +84,14 @@ void CUM2400Dlg::OnInitDialog() {
 
 void CUM2400Dlg::contextMenuEvent(QContextMenuEvent* event) {
   if (systemMenu_) systemMenu_->popup(event->globalPos());
+}
+
+void CUM2400Dlg::SendCommand(int id) {
+  if (id == kIdFormat) {
+    card::FormatCommand(services_, pane_, CardListText());
+    return;
+  }
+  if (auto* button = Item<QPushButton>(id)) button->click();
 }
 
 void CUM2400Dlg::ShowAboutBox() {

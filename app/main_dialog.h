@@ -59,6 +59,9 @@ class CUM2400Dlg : public res::TemplateDialog {
   // The system menu (shown as context menu and on Alt+Space).
   QMenu* SystemMenu() const { return systemMenu_; }
   void ShowAboutBox();
+  // The window's command message: runs the command with that id. The
+  // Format command (3) is issued by no control and arrives only this way.
+  void SendCommand(int id);
 
  protected:
   void OnInitDialog() override;

@@ -72,6 +72,12 @@ std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& 
 }
 
 bool CardVolume::open_volume(bool shared) {
+  if (volume_ && keep_locked_) {
+    // Still open and locked from the previous flow of this command.
+    read_handle_ = write_handle_ = volume_.get();
+    mount_id_ = 0;
+    return true;
+  }
   close_volume();
   volume_ = open_device(device_, shared);
   read_handle_ = write_handle_ = volume_.get();
@@ -133,6 +139,11 @@ int CardVolume::write_sectors(std::uint32_t sector, std::int16_t count, const vo
 }
 
 int CardVolume::clear_sectors(std::uint32_t sector, std::uint32_t count) {
+  return clear_sectors(sector, count, nullptr);
+}
+
+int CardVolume::clear_sectors(std::uint32_t sector, std::uint32_t count, const char* stage) {
+  const std::uint32_t total = count;
   AlignedBuffer zeros(std::size_t{kMaxSectorsPerTransfer} * kSectorSize);
   if (!zeros.ok()) {
     status_printf("Cannot allocate the buffer to clear %lu sectors: 0x%08x\n",
@@ -146,6 +157,7 @@ int CardVolume::clear_sectors(std::uint32_t sector, std::uint32_t count) {
     if (result != 0) return result;
     sector += static_cast<std::uint32_t>(piece);
     count -= static_cast<std::uint32_t>(piece);
+    if (stage) progress(stage, total - count, total);
   }
   return 0;
 }
@@ -153,6 +165,10 @@ int CardVolume::clear_sectors(std::uint32_t sector, std::uint32_t count) {
 void CardVolume::status_append(const std::string& text) { status_pane_.Append(text); }
 
 void CardVolume::status_clear() { status_pane_.Clear(); }
+
+void CardVolume::progress(const char* stage, std::uint64_t done, std::uint64_t total) {
+  status_pane_.Progress(stage, done, total);
+}
 
 void CardVolume::status_printf(const char* format, ...) {
   va_list args;

@@ -112,6 +112,8 @@ class CardVolume {
   int write_sectors(std::uint32_t sector, std::int16_t count, const void* buffer);
   // Zeroes count sectors from sector on, in pieces of at most 256 sectors.
   int clear_sectors(std::uint32_t sector, std::uint32_t count);
+  // The same, reporting its progress under stage (may be null).
+  int clear_sectors(std::uint32_t sector, std::uint32_t count, const char* stage);
 
   // --- Status log ---
   void status_append(const std::string& text);
@@ -134,6 +136,22 @@ class CardVolume {
   // they write at from here, never from an earlier card.
   FatParams* mounted_params();
 
+  // --- Formatting and preparation (card_format.cpp) ---
+  // The formatting flow: 0 when it ended without errors, 1 otherwise.
+  int format_card();
+  // The format step on the open, mounted volume: 0 or the stage's code.
+  int format_volume();
+  // The preparation flow with the DOS area's and the root directory's sizes
+  // in kilobytes (0 = the default sizes): 0 without errors, 1 otherwise.
+  int prepare_card(std::uint64_t dos_kbytes, std::uint64_t dir_kbytes);
+  int AddDirCluster(std::uint64_t dir_clusters);
+  int linkfat(std::uint64_t dos_clusters, std::uint64_t dir_clusters);
+  int update_bpb_counts();
+  // Keeps the volume open and locked from the end of the formatting to the
+  // preparation, so that nothing else can write to the card in between; the
+  // preparation closes it.
+  void keep_locked_between_flows(bool keep) { keep_locked_ = keep; }
+
   // --- Firmware transfer ---
   // 0 when the image was written without errors, 1 otherwise. confirm is
   // asked when the firmware would land in the volume's FAT or data area; no
@@ -153,6 +171,13 @@ class CardVolume {
   };
 
   int count_free_clusters(FatParams& p);
+  // A flow's close step: flushes and closes the volume, or only flushes it
+  // when keep is set. Logs a failure and returns false then.
+  bool end_flow_access(bool keep);
+  // Why the volume must not be formatted or prepared, or empty.
+  std::string layout_refusal(const FatParams* p, const char* what);
+  // Progress of a long step for the status pane.
+  void progress(const char* stage, std::uint64_t done, std::uint64_t total);
   bool seek_sector(std::uint32_t sector);
   void log_device_failure(const char* step, const std::string& device_text, int error);
 
@@ -168,6 +193,7 @@ class CardVolume {
   bool trace_ = false;
   bool fat_dump_ = true;
   platform::StatusSink& status_pane_;
+  bool keep_locked_ = false;
 
   platform::VolumeProvider& volumes_;
   std::unique_ptr<platform::RawVolume> volume_;  // what both handles point at

@@ -56,5 +56,7 @@ int CmdInfo(Context& ctx, const Args& args);
 int CmdClean(Context& ctx, const Args& args);
 int CmdProfiles(Context& ctx, const Args& args);
 int CmdPlaylist(Context& ctx, const Args& args);
+int CmdFormat(Context& ctx, const Args& args);
+int CmdMount(Context& ctx, const Args& args);
 
 }  // namespace cli

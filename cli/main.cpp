@@ -30,6 +30,9 @@ constexpr const char* kUsage =
     "  playlist show FILE           list the names of a play list, in play order\n"
     "  playlist new FILE [NAME]...  write a play list of those recordings' names\n"
     "  playlist put DRIVE FILE      copy a play list to the card's root folder\n"
+    "  format DRIVE                 format the card in DRIVE and prepare the recorder's layout\n"
+    "  mount DRIVE                  mount the card's volume as every card command does first\n"
+    "                               (recounts free clusters when the FSInfo keeps no count)\n"
     "\n"
     "Options:\n"
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"
@@ -46,7 +49,8 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"drives", cli::CmdDrives},   {"firmware", cli::CmdFirmware}, {"info", cli::CmdInfo},
       {"clean", cli::CmdClean},     {"profiles", cli::CmdProfiles},
-      {"playlist", cli::CmdPlaylist},
+      {"playlist", cli::CmdPlaylist}, {"format", cli::CmdFormat},
+      {"mount", cli::CmdMount},
   };
   return commands;
 }

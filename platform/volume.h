@@ -28,6 +28,9 @@ class RawVolume {
   // Moving past the volume's end fails (an image never grows).
   virtual int Read(void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
   virtual int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) = 0;
+  // Makes every write so far reach the card, keeping the volume open and
+  // locked; returns the error of a write that the device refused.
+  virtual int Flush() = 0;
   // Releases the lock, gives a taken-away file system back and closes.
   virtual int Close() = 0;
   // The sector of the whole card (512 bytes each) where this volume begins,

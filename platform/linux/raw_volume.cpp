@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/linux/read_ahead.h"
 #include "platform/process.h"
 
 namespace platform::linux_sys {
@@ -186,12 +187,15 @@ class LinuxRawVolume final : public RawVolume {
   int Write(const void* buffer, std::uint32_t size, std::uint32_t& done) override {
     return Transfer(true, const_cast<void*>(buffer), size, done);
   }
+  int Flush() override;
   int Close() override;
   std::optional<std::uint64_t> CardStartSector() const override { return cardStart_; }
   void SetCardStartSector(std::optional<std::uint64_t> sector) { cardStart_ = sector; }
 
  private:
   int Transfer(bool write, void* buffer, std::uint32_t size, std::uint32_t& done);
+  // Reads a whole run for the read-ahead: 0 or the error number.
+  static int ReadRun(void* self, void* buffer, std::size_t length, std::uint64_t position);
 
   std::string path_;
   int fd_;
@@ -203,6 +207,7 @@ class LinuxRawVolume final : public RawVolume {
   bool locked_ = false;
   std::optional<std::uint64_t> cardStart_;
   BounceBuffer bounce_;
+  ReadAhead ahead_;
   MountKeeper mounts_;
 };
 
@@ -256,6 +261,14 @@ int LinuxRawVolume::Transfer(bool write, void* buffer, std::uint32_t size, std::
   // Whole sectors at sector positions, as unbuffered access demands.
   if (position_ % kVolumeSectorSize != 0 || size % kVolumeSectorSize != 0) return EINVAL;
   if (position_ > size_ || size > size_ - position_) return write ? kWritePastEnd : kReadPastEnd;
+  // Sequential sector reads come from the read-ahead; a write drops it.
+  if (write) {
+    ahead_.Drop();
+  } else if (ahead_.Serve(position_, buffer, size, size_, &LinuxRawVolume::ReadRun, this)) {
+    done = size;
+    position_ += done;
+    return 0;
+  }
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   int error = 0;
   while (done < size) {
@@ -284,13 +297,36 @@ int LinuxRawVolume::Transfer(bool write, void* buffer, std::uint32_t size, std::
     done += static_cast<std::uint32_t>(moved);
   }
   position_ += done;
+  if (!write) ahead_.Noted(error == 0 ? position_ : UINT64_MAX);
   return error;
+}
+
+int LinuxRawVolume::ReadRun(void* self, void* buffer, std::size_t length, std::uint64_t position) {
+  auto& v = *static_cast<LinuxRawVolume*>(self);
+  std::size_t got = 0;
+  while (got < length) {
+    const off_t at = static_cast<off_t>(v.offset_ + position + got);
+    const ssize_t moved = RetryOnInterrupt(
+        [&] { return pread(v.fd_, static_cast<std::uint8_t*>(buffer) + got, length - got, at); });
+    if (moved < 0) return errno;
+    if (moved == 0) return kReadPastEnd;
+    got += static_cast<std::size_t>(moved);
+  }
+  return 0;
+}
+
+int LinuxRawVolume::Flush() {
+  if (fd_ < 0) return EBADF;
+  // Image files on file systems without fsync report EINVAL or EROFS: there
+  // is nothing of ours to flush then.
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
 }
 
 int LinuxRawVolume::Close() {
   if (fd_ < 0) return EBADF;
-  int error = 0;
-  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  ahead_.Drop();
+  int error = Flush();
   if (close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
   fd_ = -1;
   // The volume's data is safe now; a file system that cannot be mounted

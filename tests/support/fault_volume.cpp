@@ -43,6 +43,16 @@ class FaultVolume : public platform::RawVolume {
     });
   }
 
+  int Flush() override {
+    std::uint32_t done = 0;
+    int error = faults_.Inject(VolumeOp::Flush, done);
+    const bool injected = error != 0;
+    const int real = inner_->Flush();
+    if (!injected) error = real;
+    faults_.Record({VolumeOp::Flush, 0, 0, 0, error, injected});
+    return error;
+  }
+
   int Close() override {
     if (closed_) return 0;
     std::uint32_t done = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A fault-injecting volume provider for the card engine's tests: it wraps a
-// real provider, fails the n-th open, lock, seek, read, write or close with a
+// real provider, fails the n-th open, lock, seek, read, write, flush or close with a
 // chosen error number, and records every call so that a test can prove what
 // was written, and that nothing was written after a failure.
 
@@ -14,7 +14,7 @@
 
 namespace testing_support {
 
-enum class VolumeOp { Open, Lock, Seek, Read, Write, Close };
+enum class VolumeOp { Open, Lock, Seek, Read, Write, Close, Flush };
 
 struct VolumeCall {
   VolumeOp op;
