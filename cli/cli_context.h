@@ -56,5 +56,6 @@ int CmdInfo(Context& ctx, const Args& args);
 int CmdClean(Context& ctx, const Args& args);
 int CmdProfiles(Context& ctx, const Args& args);
 int CmdPlaylist(Context& ctx, const Args& args);
+int CmdFiles(Context& ctx, const Args& args);
 
 }  // namespace cli

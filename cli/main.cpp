@@ -29,6 +29,11 @@ constexpr const char* kUsage =
     "  playlist show FILE           list the names of a play list, in play order\n"
     "  playlist new FILE [NAME]...  write a play list of those recordings' names\n"
     "  playlist put DRIVE FILE      copy a play list to the card's root folder\n"
+    "  files list FOLDER [--export FILE]\n"
+    "                               list the recordings of a folder (tab-separated)\n"
+    "  files export FOLDER FILE     write that list to FILE (.txt: tabs, .cvs: commas)\n"
+    "  files copy FOLDER DEST [--prefix P] [--suffix S] [--date] [FILE...]\n"
+    "                               copy recordings of FOLDER to DEST under new names\n"
     "\n"
     "Options:\n"
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"
@@ -45,7 +50,7 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"drives", cli::CmdDrives},   {"firmware", cli::CmdFirmware}, {"info", cli::CmdInfo},
       {"clean", cli::CmdClean},     {"profiles", cli::CmdProfiles},
-      {"playlist", cli::CmdPlaylist},
+      {"playlist", cli::CmdPlaylist}, {"files", cli::CmdFiles},
   };
   return commands;
 }

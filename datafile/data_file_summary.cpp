@@ -1,21 +1,41 @@
 #include "datafile/data_file_summary.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "datafile/recorder_info_block.h"
+#include <array>
+#include <cerrno>
+
 #include "platform/text.h"
 
 namespace datafile {
 
+RecorderInfoBlock ReadLenientBlock(int dirFd, const char* name) {
+  const int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::array<std::uint8_t, kRecorderFileStartSize> start{};
+  std::size_t got = 0;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < start.size()) {
+      const ssize_t n = read(fd, start.data() + got, start.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  close(fd);
+  return ParseRecorderInfo(std::span(start.data(), got), InfoBlockCheck::Lenient).block;
+}
+
 DataFileSummary BuildDataFileSummary(const std::string& path) {
+  return SummaryOfBlock(path, ReadLenientBlock(AT_FDCWD, path.c_str()));
+}
+
+DataFileSummary SummaryOfBlock(const std::string& path, const RecorderInfoBlock& block) {
   DataFileSummary summary;
   summary.path = path;
-
-  RecorderInfoBlock block;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    block = ReadRecorderInfoBlock(file, InfoBlockCheck::Lenient).block;
-    std::fclose(file);
-  }
   const std::string name = block.recorderFileName();
   if (name.empty()) return summary;
 
