@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "datafile/data_file_summary.h"
+#include "filemgmt/copy_file.h"
 #include "kit/form.h"
 #include "platform/files.h"
-#include "platform/safe_file.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
 
@@ -182,8 +182,7 @@ bool CopyAndRename(platform::UiServices& ui, const std::vector<std::string>& pat
     const std::string name = MakeCopyFileName(source, settings);
     // The date part and the user's texts are kept inside the destination.
     const bool ok = IsOneFileName(name) &&
-                    platform::CopyFileSafely(source, settings.destination + kSeparator + name,
-                                             platform::SafeFileWriter::Mode::NoReplace) == 0;
+                    CopyToNewFile(source, settings.destination + kSeparator + name) == 0;
     ++done;
     if (ok) {
       ++count;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "filemgmt/copy_file.h"
 #include "filemgmt/copy_rename.h"
 #include "tests/datafile/recorder_file_fixture.h"
 #include "tests/support/scripted_ui.h"
@@ -124,6 +125,21 @@ TEST(CopyAndRename, CopiesBytesAndTimeAndNeverReplaces) {
   EXPECT_EQ(ui.Messages()[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(ui.Messages()[1].text, "2 files copied to " + dir.File("out"));
   EXPECT_EQ(ui.Messages()[1].icon, platform::MessageIcon::Information);
+}
+
+TEST(CopyToNewFile, OnlyRegularFilesToNamesNotTaken) {
+  TempDir dir;
+  WriteText(dir.File("a"), "abc");
+  WriteText(dir.File("taken"), "old");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(CopyToNewFile(dir.File("a"), dir.File("taken")), EEXIST);
+  EXPECT_EQ(CopyToNewFile(dir.File("fifo"), dir.File("b")), EINVAL);  // and does not hang
+  EXPECT_EQ(CopyToNewFile(dir.File("missing"), dir.File("b")), ENOENT);
+  EXPECT_EQ(CopyToNewFile(dir.File("a"), dir.File("no/b")), ENOENT);
+  EXPECT_EQ(CopyToNewFile(dir.File("a"), dir.File("b")), 0);
+  EXPECT_EQ(ReadText(dir.File("b")), "abc");
+  EXPECT_EQ(ReadText(dir.File("taken")), "old");
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"a", "b", "fifo", "taken"}));
 }
 
 TEST(CopyAndRename, StoppingAtTheQuestionCopiesNothingMore) {
