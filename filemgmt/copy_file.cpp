@@ -88,9 +88,8 @@ int CopyToNewFile(const std::string& from, const std::string& to) {
   struct stat existing {};
   if (lstat(to.c_str(), &existing) == 0) return EEXIST;
 
-  std::string folder = platform::FolderPart(to);
-  if (folder.empty()) folder = ".";
-  std::string temp = platform::JoinPath(folder, ".um2400-XXXXXX");
+  const std::string folder = platform::FolderPart(to);
+  std::string temp = platform::JoinPath(folder.empty() ? std::string(".") : folder, ".um2400-XXXXXX");
   Fd out{mkostemp(temp.data(), O_CLOEXEC)};
   if (out.fd < 0) return ErrnoOr(EIO);
   errno = 0;

@@ -1,6 +1,8 @@
 #include "filemgmt/copy_rename_dialog.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
 
 #include "filemgmt/copy_rename.h"
@@ -27,6 +29,13 @@ FileCopyAndRename::FileCopyAndRename(platform::Services& services, std::vector<s
   addDate_.Attach(Item<QAbstractButton>(kIdAddDate));
   prefix_.Attach(Item<QLineEdit>(kIdPrefix));
   suffix_.Attach(Item<QLineEdit>(kIdSuffix));
+  // The template's labels were sized for a smaller font: each gets the
+  // width its text needs, within the dialog.
+  for (QLabel* label : findChildren<QLabel*>()) {
+    const int room = width() - label->x();
+    label->resize(std::min(std::max(label->width(), label->sizeHint().width()), room),
+                  label->height());
+  }
   OnCommand(kIdBrowse, [this] { OnBrowse(); });
   OnCommand(kIdOk, [this] { OnOK(); });
   OnCommand(kIdCancel, [this] { OnCancel(); });

@@ -1,5 +1,6 @@
 #include "filemgmt/file_handling_dialog.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -15,6 +16,13 @@
 #include "platform/ui_services.h"
 
 namespace filemgmt {
+
+namespace {
+// Pixels per horizontal dialog unit of the font the templates were drawn for.
+constexpr double kTemplateUnitWidth = 1.5;
+// Room around a column title in its header section.
+constexpr int kTitlePadding = 16;
+}  // namespace
 
 CFileHandlingList::CFileHandlingList(platform::Services& services, const std::string& path,
                                      QWidget* owner)
@@ -48,8 +56,15 @@ CFileHandlingList::CFileHandlingList(platform::Services& services, const std::st
   list_->header()->setSectionsClickable(false);
   list_->header()->setStretchLastSection(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The widths were drawn for the templates' 8 point font: they grow with
+  // the font used here, and every title fits.
+  const double scale = Units().x / kTemplateUnitWidth;
+  const QFontMetrics titles(list_->header()->font());
   for (int column = 0; column < kColumnCount; ++column) {
-    list_->setColumnWidth(column, kColumnWidths[column]);
+    const int title = titles.horizontalAdvance(QString::fromUtf8(kColumnTitles[column])) +
+                      kTitlePadding;
+    list_->setColumnWidth(column,
+                          std::max(static_cast<int>(kColumnWidths[column] * scale + 0.5), title));
   }
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateCopyButton(); });

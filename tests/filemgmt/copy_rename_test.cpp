@@ -1,6 +1,7 @@
 // Copy and rename: the names, the date part, the checks of OK, the copy loop
 // with its question, on real files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -118,7 +119,11 @@ TEST_F(FileManagementDialog, ListsThePickedFolderInNameOrder) {
     }
     EXPECT_EQ(titles, (QStringList{"File name", "Recorded date", "GPS Latitude", "GPS Longitude",
                                    "Original file name", "Firmware", "Path"}));
-    EXPECT_EQ(header->sectionSize(kColumnPath), 400);
+    // The template's widths, grown with the font, and never narrower than a title.
+    EXPECT_GE(header->sectionSize(kColumnPath), 400);
+    for (int c = 0; c < header->count(); ++c) {
+      EXPECT_GT(header->sectionSize(c), header->fontMetrics().horizontalAdvance(titles[c]));
+    }
     EXPECT_FALSE(header->sectionsClickable());  // a header click changes nothing
 
     // Copy && Rename follows the selection.
@@ -206,6 +211,9 @@ TEST_F(FileManagementDialog, CopyAndRenameCopiesTheSelectedRecordings) {
       c.Item<QLineEdit>(Copy::kIdSuffix)->setText("_B");
       c.show();
       QApplication::processEvents();
+      for (const QLabel* label : c.findChildren<QLabel*>()) {
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+      }
       EXPECT_TRUE(c.grab().save(UM2400_TEST_OUTPUT_DIR "/copy_and_rename.png"));
       Button(c, Copy::kIdOk)->click();
       EXPECT_TRUE(c.IsEnded());
