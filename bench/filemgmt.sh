@@ -13,7 +13,7 @@
 #    against cp of the same files. Goal: within 1.2x.
 #
 # Settings (environment): ROUNDS (5), LIST_FILES (10000), BIG_FILES (100000,
-# 0 skips step 2), COPY_FILES (1000), COPY_BYTES (1048576), BENCH_DIR (where
+# 0 skips step 2), COPY_FILES (1000, 0 skips step 3), COPY_BYTES (1048576), BENCH_DIR (where
 # the files go; a new folder under /var/tmp by default, removed at the end),
 # UM2400_BENCH_BUILD (the build folder; build/ of this checkout by default).
 set -euo pipefail
@@ -94,6 +94,7 @@ if [ "$BIG_FILES" -gt 0 ]; then
 fi
 
 # 3. Copy and rename against cp.
+[ "$COPY_FILES" -gt 0 ] || exit 0
 COPY_DIR=$WORK/copy-src
 make_folder "$COPY_DIR" "$COPY_FILES" "$COPY_BYTES"
 echo "== files copy of $COPY_FILES recordings of $COPY_BYTES bytes vs cp"

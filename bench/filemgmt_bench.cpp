@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "filemgmt/file_handling_dialog.h"
 #include "platform/qt/qt_ui_services.h"
 #include "platform/system.h"
@@ -103,14 +104,25 @@ int List(int argc, char** argv, const std::string& dir) {
   platform::QtUiServices ui;
   platform::Services services{ui, *drives, *volumes, *files};
 
+  // The File management button is pressed in a running program: its main
+  // window is up, with its fonts and style loaded.
+  app::CUM2400Dlg main(services);
+  main.BeginModal();
+  main.show();
+  QApplication::processEvents();
+
   const auto start = Clock::now();
-  filemgmt::CFileHandlingList dialog(services, dir);
-  dialog.BeginModal();
+  filemgmt::CFileHandlingList dialog(services, dir, &main);
+  const double made = Seconds(start);
+  dialog.BeginModal();  // the scan and the list filled
+  const double filled = Seconds(start);
   dialog.show();
   QApplication::processEvents();  // laid out and painted: the rows are shown
   std::printf("%.6f\n", Seconds(start));
-  std::fprintf(stderr, "list: %zu rows\n", dialog.Rows().size());
+  std::fprintf(stderr, "list: %zu rows; dialog made %.3f s, filled %.3f s, shown %.3f s\n",
+               dialog.Rows().size(), made, filled, Seconds(start));
   dialog.hide();
+  main.hide();
   return 0;
 }
 

@@ -11,13 +11,15 @@
 
 namespace datafile {
 
-RecorderInfoBlock ReadLenientBlock(int dirFd, const char* name) {
+RecorderInfoBlock ReadLenientBlock(int dirFd, const char* name, bool knownRegular) {
   const int fd = openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   std::array<std::uint8_t, kRecorderFileStartSize> start{};
   std::size_t got = 0;
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  // Opening did not block and took no terminal, whatever the entry has
+  // become since the folder was read; what is not a regular file is not read.
+  if (knownRegular || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) {
     while (got < start.size()) {
       const ssize_t n = read(fd, start.data() + got, start.size() - got);
       if (n < 0 && errno == EINTR) continue;

@@ -30,8 +30,11 @@ DataFileSummary BuildDataFileSummary(const std::string& path);
 // is no recorder data file or cannot be read. Only regular files are read:
 // the file is opened without blocking and without becoming a controlling
 // terminal, and a FIFO, a device or a folder is left unread. name is taken
-// relative to the folder dirFd (AT_FDCWD: the working folder).
-RecorderInfoBlock ReadLenientBlock(int dirFd, const char* name);
+// relative to the folder dirFd (AT_FDCWD: the working folder). A caller that
+// learnt from the folder itself that the entry is a regular file says so
+// with knownRegular, which saves asking again (a folder scan opens ten
+// thousands of files).
+RecorderInfoBlock ReadLenientBlock(int dirFd, const char* name, bool knownRegular = false);
 
 // The summary of a file whose block was read already.
 DataFileSummary SummaryOfBlock(const std::string& path, const RecorderInfoBlock& block);

@@ -28,18 +28,22 @@ unsigned char Fold(char c) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
+enum class EntryKind { Regular, Other, Unknown };
+
 // Whether an entry may be opened to look into it: regular files only. The
-// entry's type from the folder saves a stat; links and file systems that do
-// not report types are asked (the link followed, as opening would).
-bool MayBeRegularFile(int dirFd, const dirent& entry) {
+// entry's type from the folder saves a stat per file; links and file systems
+// that do not report types are asked (the link followed, as opening would).
+EntryKind KindOf(int dirFd, const dirent& entry) {
   switch (entry.d_type) {
-    case DT_REG: return true;
+    case DT_REG: return EntryKind::Regular;
     case DT_LNK:
     case DT_UNKNOWN: {
       struct stat st {};
-      return fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+      const bool regular = fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+      // Checked again once it is open: a link can change.
+      return regular ? EntryKind::Unknown : EntryKind::Other;
     }
-    default: return false;  // folders, FIFOs, devices, sockets
+    default: return EntryKind::Other;  // folders, FIFOs, devices, sockets
   }
 }
 
@@ -107,8 +111,10 @@ std::vector<FileRow> ScanFolder(const std::string& folder, Progress* progress) {
   const int dirFd = dirfd(dir);
   std::size_t filesRead = 0;
   while (const dirent* entry = readdir(dir)) {
-    if (!MayBeRegularFile(dirFd, *entry)) continue;
-    const datafile::RecorderInfoBlock block = datafile::ReadLenientBlock(dirFd, entry->d_name);
+    const EntryKind kind = KindOf(dirFd, *entry);
+    if (kind == EntryKind::Other) continue;
+    const datafile::RecorderInfoBlock block =
+        datafile::ReadLenientBlock(dirFd, entry->d_name, kind == EntryKind::Regular);
     ++filesRead;
     if (!block.recorderFileName().empty()) {
       const std::string name = entry->d_name;
