@@ -1,9 +1,10 @@
 // filemgmt_bench: the measuring side of bench/filemgmt.sh.
 //   filemgmt_bench make DIR COUNT BYTES   writes COUNT recorder files of BYTES bytes
 //   filemgmt_bench bare DIR               opens every file, reads 288 bytes, closes it
+//   filemgmt_bench scan DIR               the folder scan alone (as files list does)
 //   filemgmt_bench list DIR               the File management dialog: the scan, the
 //                                         list filled and shown with its rows painted
-// bare and list print the seconds their work took.
+// bare, scan and list print the seconds their work took.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,6 +95,15 @@ int Bare(const std::string& dir) {
   return 0;
 }
 
+// The scan alone, as the command line lists a folder.
+int Scan(const std::string& dir) {
+  const auto start = Clock::now();
+  const auto rows = filemgmt::ScanFolder(filemgmt::FolderToList(dir));
+  std::printf("%.6f\n", Seconds(start));
+  std::fprintf(stderr, "scan: %zu rows\n", rows.size());
+  return 0;
+}
+
 int List(int argc, char** argv, const std::string& dir) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -129,7 +139,7 @@ int List(int argc, char** argv, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string usage = "usage: filemgmt_bench make DIR COUNT BYTES | bare DIR | list DIR\n";
+  const std::string usage = "usage: filemgmt_bench make DIR COUNT BYTES | bare DIR | scan DIR | list DIR\n";
   if (argc < 3) {
     std::fputs(usage.c_str(), stderr);
     return 2;
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[1], dir = argv[2];
   if (command == "make" && argc == 5) return Make(dir, std::atoi(argv[3]), std::strtoul(argv[4], nullptr, 10));
   if (command == "bare") return Bare(dir);
+  if (command == "scan") return Scan(dir);
   if (command == "list") return List(argc, argv, dir);
   std::fputs(usage.c_str(), stderr);
   return 2;

@@ -125,9 +125,9 @@ int Copy(Context& ctx, const Args& args) {
   }
   std::vector<std::string> paths;
   for (const auto& row : rows) {
-    const auto slash = row.path.rfind('/');
-    const std::string name = row.path.substr(slash + 1);
-    if (wanted.empty() || wanted.erase(name) > 0) paths.push_back(row.path);
+    const std::string& path = row.Path();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (wanted.empty() || wanted.erase(name) > 0) paths.push_back(path);
   }
   if (!wanted.empty()) {
     Say(ctx, "'" + *wanted.begin() + "' is not a recorder data file of the folder '" + folder +

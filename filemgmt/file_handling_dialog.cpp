@@ -88,7 +88,7 @@ void CFileHandlingList::OnInitDialog() {
 }
 
 void CFileHandlingList::ScanFolder() {
-  ProgressDialog progress(parentWidget(), tr("Reading the folder...\nFiles read: %1"),
+  ProgressDialog progress(parentWidget(), tr("Reading the folder...\nFiles read: %1 of %2"),
                           progressDelayMs_);
   std::vector<FileRow> rows = filemgmt::ScanFolder(folder_, &progress);
   if (!rows.empty()) pathColumn_ = kColumnPath;
@@ -106,7 +106,7 @@ std::vector<std::size_t> CFileHandlingList::SelectedRows() const {
 
 std::vector<std::string> CFileHandlingList::SelectedPaths() const {
   std::vector<std::string> paths;
-  for (const std::size_t row : SelectedRows()) paths.push_back(Rows()[row].path);
+  for (const std::size_t row : SelectedRows()) paths.push_back(Rows()[row].Path());
   return paths;
 }
 

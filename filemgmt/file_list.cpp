@@ -47,18 +47,29 @@ EntryKind KindOf(int dirFd, const dirent& entry) {
   }
 }
 
-FileRow MakeRow(const std::string& name, const datafile::DataFileSummary& summary) {
+// The row of a recording; the summary's texts are moved into it.
+FileRow MakeRow(const std::string& name, datafile::DataFileSummary&& summary) {
   FileRow row;
-  row.path = summary.path;
   row.cells[kColumnFileName] = platform::DisplayText(name);
-  row.cells[kColumnRecordedDate] = summary.recordedDate;
-  row.cells[kColumnGpsLatitude] = summary.gpsLatitude;
-  row.cells[kColumnGpsLongitude] = summary.gpsLongitude;
-  row.cells[kColumnOriginalName] = summary.recorderFileName;
-  row.cells[kColumnFirmware] = summary.firmwareVersion;
-  row.cells[kColumnPath] = platform::DisplayText(summary.path);
+  row.cells[kColumnRecordedDate] = std::move(summary.recordedDate);
+  row.cells[kColumnGpsLatitude] = std::move(summary.gpsLatitude);
+  row.cells[kColumnGpsLongitude] = std::move(summary.gpsLongitude);
+  row.cells[kColumnOriginalName] = std::move(summary.recorderFileName);
+  row.cells[kColumnFirmware] = std::move(summary.firmwareVersion);
+  // The path is kept once where its bytes are the text shown.
+  if (platform::IsValidUtf8(summary.path)) {
+    row.cells[kColumnPath] = std::move(summary.path);
+  } else {
+    row.cells[kColumnPath] = platform::DisplayText(summary.path);
+    row.path = std::move(summary.path);
+  }
   return row;
 }
+
+struct Entry {
+  std::string name;
+  EntryKind kind;
+};
 
 }  // namespace
 
@@ -109,18 +120,23 @@ std::vector<FileRow> ScanFolder(const std::string& folder, Progress* progress) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return rows;
   const int dirFd = dirfd(dir);
-  std::size_t filesRead = 0;
+  // The entries first, so that the rows are made in room taken once.
+  std::vector<Entry> entries;
   while (const dirent* entry = readdir(dir)) {
     const EntryKind kind = KindOf(dirFd, *entry);
-    if (kind == EntryKind::Other) continue;
+    if (kind != EntryKind::Other) entries.push_back({entry->d_name, kind});
+  }
+  rows.reserve(entries.size());
+  std::size_t filesRead = 0;
+  for (const Entry& entry : entries) {
     const datafile::RecorderInfoBlock block =
-        datafile::ReadLenientBlock(dirFd, entry->d_name, kind == EntryKind::Regular);
+        datafile::ReadLenientBlock(dirFd, entry.name.c_str(), entry.kind == EntryKind::Regular);
     ++filesRead;
     if (!block.recorderFileName().empty()) {
-      const std::string name = entry->d_name;
-      rows.push_back(MakeRow(name, datafile::SummaryOfBlock(platform::JoinPath(folder, name), block)));
+      rows.push_back(
+          MakeRow(entry.name, datafile::SummaryOfBlock(platform::JoinPath(folder, entry.name), block)));
     }
-    if (progress && !progress->Step(filesRead, 0)) break;
+    if (progress && !progress->Step(filesRead, entries.size())) break;
   }
   closedir(dir);
   SortRows(rows);

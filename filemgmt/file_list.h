@@ -25,13 +25,14 @@ enum Column : int {
 extern const char* const kColumnTitles[kColumnCount + 1];
 extern const int kColumnWidths[kColumnCount];
 
-// One listed recording. The cells are the texts shown (UTF-8); path is the
-// file's own path, byte for byte, which a copy reads from.
+// One listed recording. The cells are the texts shown (UTF-8).
 struct FileRow {
   std::array<std::string, kColumnCount> cells;
-  std::string path;
+  std::string path;  // the path's bytes where they differ from the Path cell
 
   const std::string& FileName() const { return cells[kColumnFileName]; }
+  // The file's own path, byte for byte, which a copy reads from.
+  const std::string& Path() const { return path.empty() ? cells[kColumnPath] : path; }
 };
 
 // Told about every file read; returns false to stop the scan (or a copy

@@ -32,6 +32,8 @@ TEST(ScanFolder, ListsRecorderFilesOfAnyNameInOrderAndNothingElse) {
                     {.blockSize = 176, .firmware = "UM120   V1.02", .recorderName = "U120.WAV"});
   // A name with a colon and a backslash is one name here.
   WriteRecorderFile(dir.File("09:30 sea\\b.wav"), {.recorderName = "SEA.WAV"});
+  // A name that is not UTF-8 is shown in Windows-1252 and read by its bytes.
+  WriteRecorderFile(dir.File("caf\xE9.wav"), {.recorderName = "CAFE.WAV"});
   // Not listed: a WAVE file without the block, a text file, an empty file, a
   // recording in a subfolder, a FIFO (which must not hang the scan).
   WriteRecorderFile(dir.File("plain.wav"), {.firmware = "Audacity"});
@@ -44,17 +46,20 @@ TEST(ScanFolder, ListsRecorderFilesOfAnyNameInOrderAndNothingElse) {
   std::filesystem::create_symlink(dir.File("REC001.WAV"), dir.File("link.wav"));
 
   const auto rows = ScanFolder(dir.path());
-  EXPECT_EQ(Names(rows), (std::vector<std::string>{"09:30 sea\\b.wav", "link.wav", "notes.dat",
-                                                   "REC001.WAV", "Rec002.WAV", "rec003.wav"}));
-  const FileRow& r1 = rows[3];
+  EXPECT_EQ(Names(rows),
+            (std::vector<std::string>{"09:30 sea\\b.wav", "caf\u00E9.wav", "link.wav", "notes.dat",
+                                      "REC001.WAV", "Rec002.WAV", "rec003.wav"}));
+  EXPECT_EQ(rows[1].Path(), dir.File("caf\xE9.wav"));
+  EXPECT_EQ(rows[1].cells[kColumnPath], dir.File("caf\u00E9.wav"));
+  const FileRow& r1 = rows[4];
   EXPECT_EQ(r1.cells[kColumnRecordedDate], "2010-05-12 21:34:56");
   EXPECT_EQ(r1.cells[kColumnGpsLatitude], "4807.038,N");
   EXPECT_EQ(r1.cells[kColumnGpsLongitude], "01131.000,E");
   EXPECT_EQ(r1.cells[kColumnOriginalName], "R001.WAV");
   EXPECT_EQ(r1.cells[kColumnFirmware], "UM2400   V1.05");
   EXPECT_EQ(r1.cells[kColumnPath], dir.File("REC001.WAV"));
-  EXPECT_EQ(r1.path, dir.File("REC001.WAV"));
-  EXPECT_EQ(rows[4].cells[kColumnFirmware], "UM120   V1.02");  // the other model
+  EXPECT_EQ(r1.Path(), dir.File("REC001.WAV"));
+  EXPECT_EQ(rows[5].cells[kColumnFirmware], "UM120   V1.02");  // the other model
 }
 
 TEST(ScanFolder, AFolderThatCannotBeReadGivesNoRows) {
@@ -84,7 +89,7 @@ TEST(ScanFolder, CancelledScanKeepsTheRowsFoundSoFar) {
   }
   StopAfter stop(2);
   const auto rows = ScanFolder(dir.path(), &stop);
-  EXPECT_EQ(stop.calls, (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(stop.calls, (std::vector<std::size_t>{1, 2}));  // of five
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(FileNameLess(rows[0].FileName(), rows[1].FileName()));
 }
