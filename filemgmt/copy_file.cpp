@@ -75,6 +75,59 @@ mode_t NewFileMode() {
   return mode;
 }
 
+// The bytes, the size check and the modification time, on an open target.
+int FillCopy(int in, int out, const struct stat& source) {
+  int error = CopyBytes(in, out);
+  struct stat copied {};
+  if (error == 0 && fstat(out, &copied) == 0 && copied.st_size != source.st_size) {
+    error = EIO;  // the source changed under the copy, or bytes went missing
+  }
+  if (error == 0) {
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    if (futimens(out, times) != 0) error = ErrnoOr(EIO);
+  }
+  return error;
+}
+
+// Through an unnamed file in the folder that is given its name at the end
+// (linkat fails on a name that exists): nothing to clean up after a failure.
+// ENOTSUP and the like when the file system has no unnamed files.
+int CopyThroughUnnamedFile(int in, const struct stat& source, const std::string& folder,
+                           const std::string& to) {
+  Fd out{open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)};
+  if (out.fd < 0) return ErrnoOr(EIO);
+  if (const int error = FillCopy(in, out.fd, source)) return error;
+  const std::string self = "/proc/self/fd/" + std::to_string(out.fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return ErrnoOr(EIO);
+  }
+  const int fd = out.fd;
+  out.fd = -1;
+  return close(fd) == 0 ? 0 : ErrnoOr(EIO);
+}
+
+// Through a temporary name that is renamed without replacing.
+int CopyThroughTemporaryName(int in, const struct stat& source, const std::string& folder,
+                             const std::string& to) {
+  std::string temp = platform::JoinPath(folder, ".um2400-XXXXXX");
+  Fd out{mkostemp(temp.data(), O_CLOEXEC)};
+  if (out.fd < 0) return ErrnoOr(EIO);
+  errno = 0;
+  int error = fchmod(out.fd, NewFileMode()) == 0 ? 0 : ErrnoOr(EIO);
+  if (error == 0) error = FillCopy(in, out.fd, source);
+  const int fd = out.fd;
+  out.fd = -1;
+  if (close(fd) != 0 && error == 0) error = ErrnoOr(EIO);
+  if (error == 0) error = RenameNoReplace(temp, to);
+  if (error != 0) unlink(temp.c_str());
+  return error;
+}
+
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL ||
+         error == ENOENT || error == EXDEV;
+}
+
 }  // namespace
 
 int CopyToNewFile(const std::string& from, const std::string& to) {
@@ -83,32 +136,13 @@ int CopyToNewFile(const std::string& from, const std::string& to) {
   struct stat source {};
   if (fstat(in.fd, &source) != 0) return ErrnoOr(EIO);
   if (!S_ISREG(source.st_mode)) return S_ISDIR(source.st_mode) ? EISDIR : EINVAL;
-  // A name that is taken fails before a byte is copied (the rename below is
-  // the real guard).
-  struct stat existing {};
-  if (lstat(to.c_str(), &existing) == 0) return EEXIST;
-
-  const std::string folder = platform::FolderPart(to);
-  std::string temp = platform::JoinPath(folder.empty() ? std::string(".") : folder, ".um2400-XXXXXX");
-  Fd out{mkostemp(temp.data(), O_CLOEXEC)};
-  if (out.fd < 0) return ErrnoOr(EIO);
-  errno = 0;
-  int error = fchmod(out.fd, NewFileMode()) == 0 ? 0 : ErrnoOr(EIO);
-  if (error == 0) error = CopyBytes(in.fd, out.fd);
-  struct stat copied {};
-  if (error == 0 && fstat(out.fd, &copied) == 0 && copied.st_size != source.st_size) {
-    error = EIO;  // the source changed under the copy, or bytes went missing
-  }
-  if (error == 0) {
-    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-    if (futimens(out.fd, times) != 0) error = ErrnoOr(EIO);
-  }
-  const int fd = out.fd;
-  out.fd = -1;
-  if (close(fd) != 0 && error == 0) error = ErrnoOr(EIO);
-  if (error == 0) error = RenameNoReplace(temp, to);
-  if (error != 0) unlink(temp.c_str());
-  return error;
+  const std::string parent = platform::FolderPart(to);
+  const std::string folder = parent.empty() ? std::string(".") : parent;
+  const int error = CopyThroughUnnamedFile(in.fd, source, folder, to);
+  if (!NoUnnamedFiles(error)) return error;
+  // A file system without unnamed files (FAT), or no /proc to name it by.
+  if (lseek(in.fd, 0, SEEK_SET) != 0) return ErrnoOr(EIO);
+  return CopyThroughTemporaryName(in.fd, source, folder, to);
 }
 
 }  // namespace filemgmt
