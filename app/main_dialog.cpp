@@ -13,6 +13,7 @@
 #include "card/format_command.h"
 #include "card/transfer_command.h"
 #include "datafile/datafile_commands.h"
+#include "filemgmt/filemgmt_commands.h"
 #include "platform/drives.h"
 #include "platform/ui_services.h"
 #include "playlist/playlist_commands.h"
@@ -57,7 +58,7 @@ CUM2400Dlg::CUM2400Dlg(platform::Services& services, QWidget* parent)
   OnCommand(kIdTransferList, [this] { playlist::TransferListCommand(services_, CardListText()); });
   OnCommand(kIdInfo, [this] { datafile::InfoCommand(services_.ui); });
   OnCommand(kIdCleanFile, [this] { datafile::CleanFileCommand(services_.ui); });
-  // File management arrives with its feature.
+  OnCommand(kIdFileManagement, [this] { filemgmt::FileManagementCommand(services_, this); });
 }
 
 void CUM2400Dlg::OnInitDialog() {

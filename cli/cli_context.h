@@ -58,5 +58,6 @@ int CmdProfiles(Context& ctx, const Args& args);
 int CmdPlaylist(Context& ctx, const Args& args);
 int CmdFormat(Context& ctx, const Args& args);
 int CmdMount(Context& ctx, const Args& args);
+int CmdFiles(Context& ctx, const Args& args);
 
 }  // namespace cli

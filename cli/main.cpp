@@ -33,6 +33,11 @@ constexpr const char* kUsage =
     "  format DRIVE                 format the card in DRIVE and prepare the recorder's layout\n"
     "  mount DRIVE                  mount the card's volume as every card command does first\n"
     "                               (recounts free clusters when the FSInfo keeps no count)\n"
+    "  files list FOLDER [--export FILE]\n"
+    "                               list the recordings of a folder (tab-separated)\n"
+    "  files export FOLDER FILE     write that list to FILE (.txt: tabs, .cvs: commas)\n"
+    "  files copy FOLDER DEST [--prefix P] [--suffix S] [--date] [FILE...]\n"
+    "                               copy recordings of FOLDER to DEST under new names\n"
     "\n"
     "Options:\n"
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"
@@ -50,7 +55,7 @@ const std::map<std::string, Command>& Commands() {
       {"drives", cli::CmdDrives},   {"firmware", cli::CmdFirmware}, {"info", cli::CmdInfo},
       {"clean", cli::CmdClean},     {"profiles", cli::CmdProfiles},
       {"playlist", cli::CmdPlaylist}, {"format", cli::CmdFormat},
-      {"mount", cli::CmdMount},
+      {"mount", cli::CmdMount},   {"files", cli::CmdFiles},
   };
   return commands;
 }

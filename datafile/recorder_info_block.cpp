@@ -70,15 +70,30 @@ bool CheckInfoBlock(InfoBlockCheck check, std::size_t bytesRead, Block& block) {
   return ModelTest(check, block);
 }
 
-RecorderInfo ReadRecorderInfoBlock(std::FILE* file, InfoBlockCheck check) {
+RecorderInfo ParseRecorderInfo(std::span<const std::uint8_t> start, InfoBlockCheck check) {
   RecorderInfo info;
-  if (std::fread(info.header.bytes.data(), 1, WaveHeader::kSize, file) != WaveHeader::kSize ||
-      !info.header.HasWaveTags()) {
-    return info;
-  }
-  const std::size_t bytesRead = std::fread(info.block.bytes.data(), 1, Block::kReadSize, file);
+  if (start.size() < WaveHeader::kSize) return info;
+  std::copy_n(start.begin(), WaveHeader::kSize, info.header.bytes.begin());
+  if (!info.header.HasWaveTags()) return info;
+  const std::size_t bytesRead = std::min(start.size() - WaveHeader::kSize, Block::kReadSize);
+  std::copy_n(start.begin() + WaveHeader::kSize, bytesRead, info.block.bytes.begin());
   info.accepted = CheckInfoBlock(check, bytesRead, info.block);
   if (!info.accepted && check == InfoBlockCheck::Lenient) info.block = Block{};
+  return info;
+}
+
+RecorderInfo ReadRecorderInfoBlock(std::FILE* file, InfoBlockCheck check) {
+  // The block is read only behind a WAVE header, so that the stream stands
+  // where the callers expect it.
+  std::array<std::uint8_t, kRecorderFileStartSize> start{};
+  std::size_t got = std::fread(start.data(), 1, WaveHeader::kSize, file);
+  WaveHeader header;
+  std::copy_n(start.begin(), WaveHeader::kSize, header.bytes.begin());
+  if (got == WaveHeader::kSize && header.HasWaveTags()) {
+    got += std::fread(start.data() + WaveHeader::kSize, 1, Block::kReadSize, file);
+  }
+  RecorderInfo info = ParseRecorderInfo(std::span(start.data(), got), check);
+  info.header = header;  // as read, also when it is short
   return info;
 }
 

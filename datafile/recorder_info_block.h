@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,14 @@ struct RecorderInfo {
 
 // Reads the header and the block of a file opened for reading at its start.
 RecorderInfo ReadRecorderInfoBlock(std::FILE* file, InfoBlockCheck check);
+
+// The bytes at the start of a file that hold its header and the part of the
+// block that is read.
+inline constexpr std::size_t kRecorderFileStartSize = WaveHeader::kSize + RecorderInfoBlock::kReadSize;
+
+// The same for the first bytes of a file read already (at most
+// kRecorderFileStartSize of them are looked at).
+RecorderInfo ParseRecorderInfo(std::span<const std::uint8_t> start, InfoBlockCheck check);
 
 // Summary: the form of the file list; Dialog: the information dialog's.
 enum class RecordedDateForm { Summary, Dialog };

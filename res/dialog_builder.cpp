@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cmath>
 
 #include "res/app_icon.h"
@@ -91,7 +91,7 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& c) {
     }
     case ControlKind::ListBox: return new QListWidget(&parent);
     case ControlKind::ListView: {
-      auto* view = new QTreeWidget(&parent);
+      auto* view = new QTreeView(&parent);
       view->setRootIsDecorated(false);
       view->setUniformRowHeights(true);
       view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -1,4 +1,5 @@
 #include "res/dialog_template.h"
+#include "res/templates_filemgmt.h"
 
 namespace res {
 
@@ -10,6 +11,8 @@ const DialogTemplate* GetDialogTemplate(int id) {
     case kIddProfileFile: return &ProfileFileTemplate();
     case kIddPlayList: return &PlayListTemplate();
     case kIddFileInfo: return &FileInfoTemplate();
+    case kIddFileHandling: return &FileHandlingTemplate();
+    case kIddCopyAndRename: return &CopyAndRenameTemplate();
     default: return nullptr;
   }
 }
