@@ -15,6 +15,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/linux/failure_causes.h"
 #include "platform/process.h"
 
 namespace platform::linux_sys {
@@ -347,10 +348,20 @@ std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
                                           VolumeSize(drive, fd, blockDevice));
 }
 
-std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {
+const DriveInfo* LinuxVolumeProvider::DriveOf(const std::string& devicePath) const {
   std::string designator = devicePath;
   if (designator.rfind(kDevicePrefix, 0) == 0) designator.erase(0, std::strlen(kDevicePrefix));
-  const DriveInfo* drive = designator.size() == 2 ? drives_.Find(designator) : nullptr;
+  return designator.size() == 2 ? drives_.Find(designator) : nullptr;
+}
+
+std::string LinuxVolumeProvider::FailureCause(const std::string& devicePath, int error) {
+  const DriveInfo* drive = DriveOf(devicePath);
+  if (!drive) return VolumeProvider::FailureCause(devicePath, error);
+  return ProbableCause(GatherFailureFacts(*drive, error, false, false));
+}
+
+std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {
+  const DriveInfo* drive = DriveOf(devicePath);
   if (!drive) {
     error = ENOENT;
     return nullptr;
