@@ -146,7 +146,10 @@ void CUM2400Dlg::EnableCardButtons(bool enable) {
 
 void CUM2400Dlg::UpdateCardListToolTip() {
   const platform::DriveInfo* drive = services_.drives.Find(SelectedCardDrive());
-  cardList_->setToolTip(drive ? ToQt(drive->description) : tr("Memory cards in the card readers"));
+  // The hint of an empty list may be wider than the list: the tip shows it whole.
+  cardList_->setToolTip(drive                     ? ToQt(drive->description)
+                        : cardList_->count() == 0 ? tr(kNoCardHint)
+                                                  : tr("Memory cards in the card readers"));
 }
 
 }  // namespace app

@@ -49,6 +49,8 @@ namespace {
 constexpr int kWindowDecoration = 40;
 constexpr double kSmallestPointSize = 6.0;
 constexpr double kPointSizeStep = 0.5;
+// Group boxes this close side by side share their edge line.
+constexpr int kGroupBoxJoinUnits = 3;
 
 // A dialog that the screen cannot hold (a 1080-line screen at 2x scale has
 // 540 lines) gets a smaller font, so that it fits; its layout keeps its
@@ -160,6 +162,7 @@ DialogUnits BuildDialog(QWidget& dialog, const DialogTemplate& t) {
     if (c.style & kHidden) w->setVisible(false);
     if (c.kind == ControlKind::GroupBox) w->lower();
   }
+  JoinAdjacentGroupBoxes(dialog, du.ToX(kGroupBoxJoinUnits));
   return du;
 }
 

@@ -23,4 +23,9 @@ class TemplateGroupBox : public QGroupBox {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// Side-by-side boxes whose edges lie within tolerance pixels of each other
+// (the templates let them overlap by a unit or two) share one edge line
+// instead of drawing two lines close together.
+void JoinAdjacentGroupBoxes(const QWidget& dialog, int tolerance);
+
 }  // namespace res

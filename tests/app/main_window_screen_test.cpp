@@ -14,6 +14,7 @@
 
 #include "app/main_dialog.h"
 #include "platform/files.h"
+#include "platform/volume.h"
 #include "res/group_box.h"
 #include "tests/support/fixture_drives.h"
 #include "tests/support/scripted_ui.h"
