@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include "app/main_dialog.h"
@@ -37,7 +38,7 @@ constexpr int kWindowDecoration = 40;
 
 TEST(MainWindowOnScreen, FitsAndKeepsItsControlsInsideTheirBoxes) {
   const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
-  FixtureDrives drives({{'E', platform::kDriveRemovable, platform::VolumeLabel{"REC", "FAT32"}}});
+  FixtureDrives drives({{'Z', platform::kDriveRemovable, platform::VolumeLabel{"DEMO", "FAT32"}}});
   testing_support::ScriptedUi ui;
   NoVolumes volumes;
   platform::Files files(drives.table);
@@ -62,8 +63,22 @@ TEST(MainWindowOnScreen, FitsAndKeepsItsControlsInsideTheirBoxes) {
         << "frame " << inside.top() << ", button " << refresh->geometry().top();
   }
 
-  // Enough lines to need the scroll bar.
-  for (int i = 0; i < 40; ++i) dialog.Pane().Append("Line " + std::to_string(i) + "\n");
+  // The demo card selected, after a few transfers: more lines than the pane
+  // holds, so its scroll bar shows.
+  auto* list = dialog.Item<QComboBox>(app::kIdCardList);
+  list->setCurrentIndex(0);
+  emit list->activated(0);
+  for (const char* image : {"UM2400-1.4.UM2400", "UM2400-1.5.UM2400", "UM2400-1.5a.UM2400",
+                            "UM2400-1.5b.UM2400"}) {
+    const std::string path = std::string("/home/user/firmware/") + image;
+    dialog.Pane().Append("Reserved sectors 4545\nVolume id:      DEMO       \n");
+    dialog.Pane().Append("Transfer of " + path + " started.\n");
+    dialog.Pane().Append("Transfer of " + path + " performed without errors.\n");
+  }
+  auto* pane = dialog.Item<QTextEdit>(app::kIdStatusPane);
+  EXPECT_TRUE(pane->verticalScrollBar()->isVisible());
+  EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum())
+      << "the last line in view";
   QDir().mkpath(UM2400_SCREENSHOTS);
   const QString name =
       QStringLiteral(UM2400_SCREENSHOTS "/main-window-%1x.png").arg(scale);
