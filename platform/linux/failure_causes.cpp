@@ -31,17 +31,8 @@ std::string NoPermission(const FailureFacts& f) {
   const std::string what = f.isImage ? "the card image " + f.devicePath : f.devicePath;
   std::string text = kCause + std::string("you have no permission to write to ") + what + ".\n";
   if (f.isImage) return text + "Make the file writable for you (chmod u+w) and try again.\n";
-  if (f.udisksRefused) {
-    return text + "The system's disk service did not grant it (the password\n"
-                  "was not given, or the system's policy refuses it).\n";
-  }
-  if (f.udisksAvailable) {
-    return text + "Run the program in your desktop session, where the desktop\n"
-                  "asks for your password, or add your user to the disk group.\n";
-  }
-  return text + "The desktop's disk service (udisks2) that would ask for it is\n"
-                "not running: add your user to the disk group (sudo adduser\n"
-                "$USER disk, then log in again), or install udisks2.\n";
+  return text + "Add your user to the disk group (sudo adduser $USER disk, then\n"
+                "log in again), or run the program as root.\n";
 }
 
 std::string Busy(const FailureFacts& f) {
@@ -187,14 +178,11 @@ std::vector<std::string> FlockHolders(const std::string& procRoot, const std::st
   return holders;
 }
 
-FailureFacts GatherFailureFacts(const DriveInfo& drive, int error, bool udisksAvailable,
-                                bool udisksRefused, const std::string& root) {
+FailureFacts GatherFailureFacts(const DriveInfo& drive, int error, const std::string& root) {
   FailureFacts f;
   f.error = error;
   f.isImage = drive.isImage;
   f.devicePath = drive.devicePath;
-  f.udisksAvailable = udisksAvailable;
-  f.udisksRefused = udisksRefused;
   struct stat st {};
   f.gone = stat(drive.devicePath.c_str(), &st) != 0;
   const std::string proc = UnderRoot(root, "proc");

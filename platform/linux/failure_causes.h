@@ -18,12 +18,10 @@ namespace platform::linux_sys {
 struct FailureFacts {
   int error = 0;
   bool isImage = false;
-  std::string devicePath;                // the device node or image file
-  std::string mountPoint;                // where the volume is mounted now; empty when it is not
-  std::vector<std::string> holders;      // programs holding it: "nautilus (pid 1234)"
+  std::string devicePath{};              // the device node or image file
+  std::string mountPoint{};              // where the volume is mounted now; empty when it is not
+  std::vector<std::string> holders{};    // programs holding it: "nautilus (pid 1234)"
   bool writeProtected = false;           // the system marks the device read-only
-  bool udisksAvailable = false;          // the desktop's disk service answers
-  bool udisksRefused = false;            // it was asked and refused (or the user cancelled)
   bool gone = false;                     // the device node or image is no longer there
 };
 
@@ -32,8 +30,7 @@ struct FailureFacts {
 std::string ProbableCause(const FailureFacts& facts);
 
 // What the system can tell now about a failed open or lock of a drive.
-FailureFacts GatherFailureFacts(const DriveInfo& drive, int error, bool udisksAvailable,
-                                bool udisksRefused, const std::string& root = "/");
+FailureFacts GatherFailureFacts(const DriveInfo& drive, int error, const std::string& root = "/");
 
 // Processes (other than this one) that have a file open below mountPoint,
 // their working folder there, or the device itself open, as

@@ -357,7 +357,7 @@ const DriveInfo* LinuxVolumeProvider::DriveOf(const std::string& devicePath) con
 std::string LinuxVolumeProvider::FailureCause(const std::string& devicePath, int error) {
   const DriveInfo* drive = DriveOf(devicePath);
   if (!drive) return VolumeProvider::FailureCause(devicePath, error);
-  return ProbableCause(GatherFailureFacts(*drive, error, false, false));
+  return ProbableCause(GatherFailureFacts(*drive, error));
 }
 
 std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {

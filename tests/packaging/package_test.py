@@ -28,8 +28,9 @@ class Package(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         out = os.path.join(cls.tmp.name, "out")
+        # Unpacked at once: no need to spend time compressing it.
         made = run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-                    "-B", out])
+                    "-B", out, "-D", "CPACK_DEBIAN_COMPRESSION_TYPE=none"])
         if made.returncode != 0:
             raise AssertionError("cpack failed:\n" + made.stdout + made.stderr)
         debs = glob.glob(os.path.join(out, "*.deb"))
@@ -47,6 +48,10 @@ class Package(unittest.TestCase):
 
     def path(self, relative):
         return os.path.join(self.root, relative)
+
+    def man_page(self, name):
+        page = self.path("usr/share/man/man1/%s.1" % name)
+        return page + ".gz" if os.path.exists(page + ".gz") else page
 
     def field(self, name):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.strip()
@@ -101,15 +106,13 @@ class Package(unittest.TestCase):
             self.assertIn("PNG image data, %d x %d" % (size, size), described)
 
     def test_man_page_renders_and_matches_the_help(self):
-        page = self.path("usr/share/man/man1/um2400-cli.1.gz")
-        if not os.path.exists(page):
-            page = self.path("usr/share/man/man1/um2400-cli.1")
+        page = self.man_page("um2400-cli")
         env = dict(os.environ, MANWIDTH="1000", LC_ALL="C", MAN_KEEP_FORMATTING="")
         shown = run(["man", "-l", page], env=env)
         self.assertEqual(shown.returncode, 0, shown.stderr)
         text = " ".join(shown.stdout.split())
         self.assertIn("um2400-cli - the UM2400 Utility's commands on the command line", text)
-        self.assertEqual(run(["man", "-l", self.path("usr/share/man/man1/um2400.1.gz")],
+        self.assertEqual(run(["man", "-l", self.man_page("um2400")],
                              env=env).returncode, 0)
 
         # Every command and option that --help lists, with its words.

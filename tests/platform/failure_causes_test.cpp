@@ -39,17 +39,16 @@ TEST(ProbableCause, TellsEachKindOfFailure) {
     std::string lines;
   };
   const Case cases[] = {
-      {"no permission, no disk service",
+      {"no permission",
        {.error = EACCES, .devicePath = "/dev/sdb1"},
        "Probable cause: you have no permission to write to /dev/sdb1.\n"
-       "The desktop's disk service (udisks2) that would ask for it is\n"
-       "not running: add your user to the disk group (sudo adduser\n"
-       "$USER disk, then log in again), or install udisks2.\n"},
-      {"no permission, the disk service refused",
-       {.error = EPERM, .devicePath = "/dev/sdb1", .udisksAvailable = true, .udisksRefused = true},
+       "Add your user to the disk group (sudo adduser $USER disk, then\n"
+       "log in again), or run the program as root.\n"},
+      {"no permission to unmount",
+       {.error = EPERM, .devicePath = "/dev/sdb1"},
        "Probable cause: you have no permission to write to /dev/sdb1.\n"
-       "The system's disk service did not grant it (the password\n"
-       "was not given, or the system's policy refuses it).\n"},
+       "Add your user to the disk group (sudo adduser $USER disk, then\n"
+       "log in again), or run the program as root.\n"},
       {"no permission on an image",
        {.error = EACCES, .isImage = true, .devicePath = "/home/u/card.img"},
        "Probable cause: you have no permission to write to the card image /home/u/card.img.\n"
