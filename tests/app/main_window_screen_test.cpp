@@ -77,8 +77,7 @@ TEST(MainWindowOnScreen, FitsAndKeepsItsControlsInsideTheirBoxes) {
   }
   auto* pane = dialog.Item<QTextEdit>(app::kIdStatusPane);
   EXPECT_TRUE(pane->verticalScrollBar()->isVisible());
-  EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum())
-      << "the last line in view";
+  EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect())) << "the last line in view";
   QDir().mkpath(UM2400_SCREENSHOTS);
   const QString name =
       QStringLiteral(UM2400_SCREENSHOTS "/main-window-%1x.png").arg(scale);

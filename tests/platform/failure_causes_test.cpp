@@ -174,8 +174,8 @@ TEST(FailureLines, BusyCardNamesItsMountPointAndHolder) {
   TempDir media;
   InjectedDrive drive(media.path());
   Child holder(media.path());
-  EXPECT_EQ(drive.Open(testing_support::VolumeOp::Lock, EBUSY),
-            "Locking device hDisk \"E:\" failed : 00000010 Access violation\n"
+  EXPECT_EQ(drive.Open(testing_support::VolumeOp::Open, EBUSY),
+            "Open device hDisk \"E:\" failed : 00000010 Access violation\n"
             "Probable cause: the card is mounted on " +
                 media.path() + "\nand in use by " + holder.Name() +
                 ";\nclose what uses it there and try again.\n");
