@@ -28,6 +28,7 @@ QString ToQt(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
 std::string FromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 constexpr int kCardButtons[] = {kIdTransfer, kIdTransferFile, kIdTransferList};
+constexpr const char* kNoCardHint = "No card found: insert a card and press Refresh";
 
 }  // namespace
 
@@ -46,6 +47,8 @@ CUM2400Dlg::CUM2400Dlg(platform::Services& services, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
+  // The pane's lines stay reachable when they outgrow it.
+  statusPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(cardList_, &QComboBox::activated, this, [this] { OnCardListSelChange(); });
   OnCommand(kIdRefresh, [this] { FillCardList(); });
   OnCommand(kIdExit, [this] { OnCancel(); });
@@ -77,6 +80,10 @@ void CUM2400Dlg::OnInitDialog() {
   auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   connect(altSpace, &QShortcut::activated, this,
           [this] { systemMenu_->popup(mapToGlobal(QPoint(0, 0))); });
+  // Most desktops keep Alt+Space for their own window menu: F1 reaches the
+  // About box from the keyboard.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { ShowAboutBox(); });
 
   setWindowIcon(icon_);
   FillCardList();
@@ -109,6 +116,8 @@ int CUM2400Dlg::FillCardList() {
     ++added;
   }
   cardList_->setCurrentIndex(-1);
+  // An empty list says why it is empty; the hint is no entry.
+  cardList_->setPlaceholderText(added == 0 ? tr(kNoCardHint) : QString());
   UpdateCardListToolTip();
   return added;
 }
@@ -147,7 +156,10 @@ void CUM2400Dlg::EnableCardButtons(bool enable) {
 
 void CUM2400Dlg::UpdateCardListToolTip() {
   const platform::DriveInfo* drive = services_.drives.Find(SelectedCardDrive());
-  cardList_->setToolTip(drive ? ToQt(drive->description) : tr("Memory cards in the card readers"));
+  // The hint of an empty list may be wider than the list: the tip shows it whole.
+  cardList_->setToolTip(drive                     ? ToQt(drive->description)
+                        : cardList_->count() == 0 ? tr(kNoCardHint)
+                                                  : tr("Memory cards in the card readers"));
 }
 
 }  // namespace app

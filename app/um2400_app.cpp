@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
+#include <cstdio>
 
+#include "app/launch_options.h"
 #include "app/main_dialog.h"
 #include "platform/qt/qt_ui_services.h"
 #include "platform/system.h"
@@ -12,6 +14,14 @@
 namespace app {
 
 int CUM2400App::Run(int argc, char** argv) {
+  // --help, --version and a missing display are answered before the window
+  // system starts (it would abort without a display).
+  if (const auto exit = CheckLaunch(std::vector<std::string>(argv, argv + argc),
+                                    CurrentDisplayEnvironment(), CliCommand())) {
+    std::fputs(exit->out.c_str(), stdout);
+    std::fputs(exit->err.c_str(), stderr);
+    return exit->status;
+  }
   QApplication application(argc, argv);
   // The settings key of the program; nothing is stored under it.
   QApplication::setOrganizationName("Orvanta Kalviron Application");

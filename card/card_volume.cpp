@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kMaxDeviceText = 255;
 constexpr const char* kTraceWord = "TRACE";
 constexpr std::size_t kTraceWordLen = 5;
+constexpr const char* kDevicePrefix = "\\\\.\\";  // \\.\E:
 
 // The process-wide line buffer every engine message is formatted into. It
 // grows when a message (a long path) does not fit, so nothing is cut.
@@ -37,24 +38,20 @@ CardVolume::CardVolume(platform::VolumeProvider& volumes, const std::string& dev
 // its RawVolume.
 CardVolume::~CardVolume() = default;
 
-// "Open device ..." or "Locking device ...", with the probable cause when
-// someone else has the card.
+// "Open device ..." or "Locking device ...", followed by the probable cause
+// as the platform sees it (who holds the card, missing rights, write
+// protection, a removed card).
 void CardVolume::log_device_failure(const char* step, const std::string& device_text, int error) {
-  if (platform::IsAccessDenied(error)) {
-    status_printf(
-        "%s device hDisk \"%s\" failed : %08x Access violation\n"
-        "Probable cause: Another program, such as Windows Explorer,\n"
-        "is using the memory card.\n",
-        step, device_text.c_str(), static_cast<unsigned>(error));
-  } else {
-    status_printf("%s device hDisk \"%s\" failed : %08x\n", step, device_text.c_str(),
-                  static_cast<unsigned>(error));
-  }
+  status_printf("%s device hDisk \"%s\" failed : %08x%s\n", step, device_text.c_str(),
+                static_cast<unsigned>(error),
+                platform::IsAccessDenied(error) ? " Access violation" : "");
+  const std::string cause = volumes_.FailureCause(kDevicePrefix + device_text, error);
+  if (!cause.empty()) status_append(cause);
 }
 
 std::unique_ptr<platform::RawVolume> CardVolume::open_device(const std::string& device_text,
                                                              bool shared) {
-  const std::string path = "\\\\.\\" + device_text;
+  const std::string path = kDevicePrefix + device_text;
   int error = 0;
   auto volume = volumes_.Open(path, error);
   if (!volume) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "card/card_volume.h"
+#include "card/debug_output.h"
 
 namespace card {
 
@@ -145,13 +146,13 @@ int CardVolume::fat_mount() {
 
   if (read_sectors(read_handle_, p.rsvdseccnt, 1, sector.data()) != 0) return -6;
   for (std::uint32_t row = 0; fat_dump_ && row < kSectorSize; row += kDumpWordsPerRow * 4) {
-    std::printf("%04X: ", static_cast<unsigned>(row));
+    debug_printf("%04X: ", static_cast<unsigned>(row));
     for (std::uint32_t w = 0; w < kDumpWordsPerRow; ++w) {
-      std::printf(" %08X", static_cast<unsigned>(ReadLe32(b, row + 4 * w)));
+      debug_printf(" %08X", static_cast<unsigned>(ReadLe32(b, row + 4 * w)));
     }
-    std::printf("\n");
+    debug_printf("\n");
   }
-  std::fflush(stdout);
+  if (debug_output()) std::fflush(debug_output());
 
   return ReadLe32(b, 4) != 0 ? 0 : kMountFatEntry1Zero;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "platform/drives.h"
 #include "platform/text.h"
 
 namespace cli {
@@ -26,6 +27,12 @@ int UsageError(Context& ctx, const std::string& message, const char* usage) {
 bool IsDriveArgument(const std::string& drive) {
   return (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) &&
          std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
+}
+
+bool IsCardDrive(Context& ctx, const std::string& drive) {
+  if (ctx.services.drives.Find(drive)) return true;
+  ctx.err << drive.substr(0, 2) << " is not a card drive; `um2400-cli drives` lists them\n";
+  return false;
 }
 
 }  // namespace cli

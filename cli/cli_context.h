@@ -48,6 +48,9 @@ int UsageError(Context& ctx, const std::string& message, const char* usage);
 
 // A drive designator such as "Z:" (a root path "Z:\" is taken as well).
 bool IsDriveArgument(const std::string& drive);
+// True when the drive names a card drive of the drive table; otherwise says
+// so on err ("Q: is not a card drive; ...") and returns false.
+bool IsCardDrive(Context& ctx, const std::string& drive);
 
 // Every command: the arguments after the command word.
 int CmdDrives(Context& ctx, const Args& args);

@@ -23,6 +23,7 @@ int CmdFirmware(Context& ctx, const Args& args) {
   if (!IsDriveArgument(drive)) {
     return UsageError(ctx, "'" + drive + "' is not a drive such as Z:", kFirmwareUsage);
   }
+  if (!IsCardDrive(ctx, drive)) return kExitFailed;
   ctx.ui.QueueAnswer(image);
   card::TransferCommand(ctx.services, ctx.status, drive);
   return ctx.status.LastLine() == "Transfer of " + image + " performed without errors."

@@ -94,6 +94,7 @@ int Put(Context& ctx, const Args& args) {
   if (!IsDriveArgument(args[0])) {
     return UsageError(ctx, "'" + args[0] + "' is not a drive such as Z:", kPutUsage);
   }
+  if (!IsCardDrive(ctx, args[0])) return kExitFailed;
   ctx.ui.QueueAnswer(args[1]);
   const auto result = playlist::TransferPlayList(ctx.services, args[0]);
   return result == playlist::TransferResult::Copied ? kExitOk : kExitFailed;

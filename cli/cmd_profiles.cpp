@@ -92,6 +92,7 @@ int Put(Context& ctx, const Args& args) {
   if (!IsDriveArgument(args[0])) {
     return UsageError(ctx, "'" + args[0] + "' is not a drive such as Z:", kPutUsage);
   }
+  if (!IsCardDrive(ctx, args[0])) return kExitFailed;
   ctx.ui.QueueAnswer(args[1]);
   const auto result = profile::TransferProfileFile(ctx.services, args[0]);
   return result == profile::TransferResult::Copied ? kExitOk : kExitFailed;
@@ -102,6 +103,7 @@ int Get(Context& ctx, const Args& args) {
   if (!IsDriveArgument(args[0])) {
     return UsageError(ctx, "'" + args[0] + "' is not a drive such as Z:", kGetUsage);
   }
+  if (!IsCardDrive(ctx, args[0])) return kExitFailed;
   const std::string source = args[0].substr(0, 2) + profile::kCardProfileFile;
   const std::string& target = args[1];
   platform::Files& files = ctx.services.files;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "card/debug_output.h"
 #include "cli/cli_context.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: um2400-cli [--card IMAGE]... [--yes|--no] COMMAND [ARGS]\n"
+    "usage: um2400-cli [--card IMAGE]... [--yes|--no] [--verbose] COMMAND [ARGS]\n"
     "\n"
     "Commands:\n"
     "  drives                       list the cards as the main window lists them\n"
@@ -43,6 +44,8 @@ constexpr const char* kUsage =
     "  --card IMAGE   attach a card image file as a removable drive (repeatable)\n"
     "  --yes, --no    answer the command's question (otherwise it is asked on the\n"
     "                 terminal, or answered No when stdin is not a terminal)\n"
+    "  --verbose      also print the card engine's debugging lines (the first FAT\n"
+    "                 sector after each mount)\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> cards;
   std::vector<std::string> rest;
   auto answer = platform::ConsoleUi::Answer::Ask;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -80,6 +84,8 @@ int main(int argc, char** argv) {
         return cli::kExitUsage;
       }
       cards.push_back(argv[++i]);
+    } else if (arg == "--verbose" || arg == "-v") {
+      verbose = true;
     } else if (arg == "--yes" || arg == "--no") {
       answer = arg == "--yes" ? platform::ConsoleUi::Answer::Yes : platform::ConsoleUi::Answer::No;
     } else {
@@ -97,6 +103,8 @@ int main(int argc, char** argv) {
     return cli::kExitUsage;
   }
 
+  // Standard output carries the status lines; the engine's FAT dump only on request.
+  card::set_debug_output(verbose ? stdout : nullptr);
   std::string error;
   auto drives = platform::MakeSystemDriveTable(cards, error);
   if (!error.empty()) {

@@ -9,4 +9,10 @@ bool IsAccessDenied(int error) {
          error == EAGAIN;
 }
 
+std::string VolumeProvider::FailureCause(const std::string& /*devicePath*/, int error) {
+  if (!IsAccessDenied(error)) return {};
+  return "Probable cause: another program is using the memory card,\n"
+         "or you have no permission to write to it.\n";
+}
+
 }  // namespace platform

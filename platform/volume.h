@@ -45,6 +45,10 @@ class VolumeProvider {
   // Opens the volume named by a device path such as "\\.\E:" for reading and
   // writing; on failure returns null and sets error.
   virtual std::unique_ptr<RawVolume> Open(const std::string& devicePath, int& error) = 0;
+  // The "Probable cause: ..." lines (each ending in a line break) that follow
+  // the message of a failed open or lock of that volume; empty when there is
+  // nothing useful to say. This one knows only the error number.
+  virtual std::string FailureCause(const std::string& devicePath, int error);
 };
 
 // The error numbers that mean "someone else has the card or we may not touch

@@ -6,12 +6,14 @@
 #include <cmath>
 
 namespace res {
-namespace {
 
-QPixmap DrawIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// The drawing is in a 64 × 64 grid, as the scalable icon (packaging/) is.
+// Drawn on an image, so that it needs no window system (the build renders
+// the installed PNG icons with it).
+QImage AppIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 64.0, size / 64.0);
 
@@ -41,15 +43,14 @@ QPixmap DrawIcon(int size) {
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) p.drawEllipse(QPointF(36 + col * 6, 40 + row * 6), 1.6, 1.6);
   }
-  return pixmap;
+  p.end();
+  return image;
 }
-
-}  // namespace
 
 QIcon AppIcon() {
   static const QIcon icon = [] {
     QIcon i;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) i.addPixmap(DrawIcon(size));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) i.addPixmap(QPixmap::fromImage(AppIconImage(size)));
     return i;
   }();
   return icon;

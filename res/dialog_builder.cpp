@@ -1,6 +1,7 @@
 #include "res/dialog_builder.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -10,11 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTreeView>
 #include <cmath>
 
 #include "res/app_icon.h"
+#include "res/group_box.h"
 
 namespace res {
 
@@ -41,6 +44,29 @@ QFont DialogFont(int pointSize) {
 
 namespace {
 
+// What a desktop's title bar and top panel take from the screen's height at
+// the least, in logical pixels.
+constexpr int kWindowDecoration = 40;
+constexpr double kSmallestPointSize = 6.0;
+constexpr double kPointSizeStep = 0.5;
+// Group boxes this close side by side share their edge line.
+constexpr int kGroupBoxJoinUnits = 3;
+
+// A dialog that the screen cannot hold (a 1080-line screen at 2x scale has
+// 540 lines) gets a smaller font, so that it fits; its layout keeps its
+// proportions, as every size follows the font.
+QFont FitFontToScreen(QFont font, const DialogTemplate& t) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || font.pointSizeF() <= 0) return font;
+  const QSize room = screen->availableGeometry().size() - QSize(0, kWindowDecoration);
+  while (font.pointSizeF() - kPointSizeStep >= kSmallestPointSize) {
+    const DialogUnits du = DialogUnitsFor(font);
+    if (du.ToX(t.cx) <= room.width() && du.ToY(t.cy) <= room.height()) break;
+    font.setPointSizeF(font.pointSizeF() - kPointSizeStep);
+  }
+  return font;
+}
+
 // A static text marks its mnemonic with '&' and shows "&&" as one '&'; a
 // label without a buddy would show both literally.
 QString StaticText(const QString& text) {
@@ -55,7 +81,7 @@ QString StaticText(const QString& text) {
 QWidget* MakeControl(QWidget& parent, const ControlTemplate& c) {
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
-    case ControlKind::GroupBox: return new QGroupBox(text, &parent);
+    case ControlKind::GroupBox: return new TemplateGroupBox(text, &parent);
     case ControlKind::Static: {
       auto* label = new QLabel(StaticText(text), &parent);
       label->setTextFormat(Qt::PlainText);
@@ -117,7 +143,7 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& c) {
 }  // namespace
 
 DialogUnits BuildDialog(QWidget& dialog, const DialogTemplate& t) {
-  dialog.setFont(DialogFont(t.pointSize));
+  dialog.setFont(FitFontToScreen(DialogFont(t.pointSize), t));
   const DialogUnits du = DialogUnitsFor(dialog.font());
   dialog.setWindowTitle(QString::fromUtf8(t.caption));
   dialog.setFixedSize(du.ToX(t.cx), du.ToY(t.cy));
@@ -136,6 +162,7 @@ DialogUnits BuildDialog(QWidget& dialog, const DialogTemplate& t) {
     if (c.style & kHidden) w->setVisible(false);
     if (c.kind == ControlKind::GroupBox) w->lower();
   }
+  JoinAdjacentGroupBoxes(dialog, du.ToX(kGroupBoxJoinUnits));
   return du;
 }
 

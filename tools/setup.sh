@@ -2,7 +2,8 @@
 # Sourced, not run.
 
 UM2400_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libblkid-dev
-  libgtest-dev libgmock-dev mtools dosfstools fdisk sox ccache)
+  libgtest-dev libgmock-dev mtools dosfstools fdisk sox ccache
+  qt6-wayland)  # the Wayland platform plug-in: native windows on Wayland desktops
 
 um2400_missing_packages() {
   local missing=()

@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/linux/failure_causes.h"
 #include "platform/linux/read_ahead.h"
 #include "platform/process.h"
 
@@ -433,10 +434,20 @@ std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
   return volume;
 }
 
-std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {
+const DriveInfo* LinuxVolumeProvider::DriveOf(const std::string& devicePath) const {
   std::string designator = devicePath;
   if (designator.rfind(kDevicePrefix, 0) == 0) designator.erase(0, std::strlen(kDevicePrefix));
-  const DriveInfo* drive = designator.size() == 2 ? drives_.Find(designator) : nullptr;
+  return designator.size() == 2 ? drives_.Find(designator) : nullptr;
+}
+
+std::string LinuxVolumeProvider::FailureCause(const std::string& devicePath, int error) {
+  const DriveInfo* drive = DriveOf(devicePath);
+  if (!drive) return VolumeProvider::FailureCause(devicePath, error);
+  return ProbableCause(GatherFailureFacts(*drive, error));
+}
+
+std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePath, int& error) {
+  const DriveInfo* drive = DriveOf(devicePath);
   if (!drive) {
     error = ENOENT;
     return nullptr;

@@ -33,8 +33,11 @@ class LinuxVolumeProvider : public VolumeProvider {
  public:
   explicit LinuxVolumeProvider(const DriveTable& drives) : drives_(drives) {}
   std::unique_ptr<RawVolume> Open(const std::string& devicePath, int& error) override;
+  std::string FailureCause(const std::string& devicePath, int error) override;
 
  private:
+  const DriveInfo* DriveOf(const std::string& devicePath) const;
+
   const DriveTable& drives_;
 };
 

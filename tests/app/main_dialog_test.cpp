@@ -146,6 +146,46 @@ TEST_F(MainDialogTest, SystemMenuEndsWithASeparatorAndTheAboutItem) {
   EXPECT_EQ(aboutTitle, "About UM2400");
 }
 
+// Desktops keep Alt+Space for their own window menu: F1 opens the About box.
+TEST_F(MainDialogTest, F1OpensTheAboutBox) {
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QString title;
+  ui.QueueModal([&](platform::ModalDialog& about) {
+    title = dynamic_cast<QWidget&>(about).windowTitle();
+    about.EndDialog(platform::kIdOk);
+  });
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  EXPECT_EQ(ui.ModalRuns(), 1);
+  EXPECT_EQ(title, "About UM2400");
+}
+
+// An empty card list says why, as a hint that is no entry of the list.
+TEST(MainDialogNoCard, TheEmptyListSaysSo) {
+  FixtureDrives drives({});
+  ScriptedUi ui;
+  NoVolumes volumes;
+  platform::Files files(drives.table);
+  platform::Services services{ui, drives.table, volumes, files};
+  CUM2400Dlg dialog(services);
+  dialog.BeginModal();
+  auto* list = dialog.Item<QComboBox>(app::kIdCardList);
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(list->placeholderText(), "No card found: insert a card and press Refresh");
+  EXPECT_EQ(list->toolTip(), list->placeholderText()) << "the whole hint, where the list is narrow";
+  EXPECT_EQ(dialog.CardListText(), "");
+  dialog.show();
+  QDir().mkpath(UM2400_SCREENSHOTS);
+  EXPECT_TRUE(dialog.grab().save(UM2400_SCREENSHOTS "/main-dialog-no-card.png"));
+
+  // A card that arrives takes the hint's place.
+  drives.Add({'E', platform::kDriveRemovable, VolumeLabel{"REC", "FAT32"}});
+  dialog.Item<QPushButton>(app::kIdRefresh)->click();
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_EQ(list->placeholderText(), "");
+}
+
 // Exit, Escape and the close box all end the program without a question.
 TEST(MainDialogClosing, ExitEscapeAndCloseBoxEndTheDialog) {
   const std::function<void(CUM2400Dlg&)> ways[] = {

@@ -27,15 +27,20 @@ struct RawCard : card_test::TestCard {
   explicit RawCard(std::uint64_t bytes = 1024 * 1024) { MakeBlank(bytes); }
 };
 
-const char* const kAccessViolationTail =
-    " Access violation\nProbable cause: Another program, such as Windows Explorer,\n"
-    "is using the memory card.\n";
+// The card is an image file here: the probable causes speak of the image.
+const std::string kBusyTail =
+    " Access violation\nProbable cause: the card image is in use by another program;\n"
+    "close it there and try again.\n";
+std::string NoPermissionTail(const std::string& image) {
+  return " Access violation\nProbable cause: you have no permission to write to the card image " +
+         image + ".\nMake the file writable for you (chmod u+w) and try again.\n";
+}
 
 struct OpenCase {
   const char* name;
   VolumeOp op;
   int error;
-  std::string expected;
+  std::string expected;  // IMAGE stands for the image's path
 };
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -48,7 +53,11 @@ TEST_P(OpenFailure, LogsTheMessageAndLeavesNoHandle) {
   CardVolume volume(card.volumes, "Z:", card.pane);
   EXPECT_FALSE(volume.open_volume());
   EXPECT_EQ(volume.write_handle(), nullptr);
-  EXPECT_EQ(card.pane.all, c.expected);
+  std::string expected = c.expected;
+  if (const auto at = expected.find("IMAGE"); at != std::string::npos) {
+    expected.replace(at, 5, card.file);
+  }
+  EXPECT_EQ(card.pane.all, expected);
   EXPECT_EQ(card.volumes.LastDevicePath(), "\\\\.\\Z:");
   // A volume that opened but could not be locked is closed again.
   EXPECT_EQ(card.volumes.Count(VolumeOp::Close), c.op == VolumeOp::Lock ? 1 : 0);
@@ -59,17 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
     CardVolume, OpenFailure,
     testing::Values(
         OpenCase{"OpenDenied", VolumeOp::Open, EACCES,
-                 std::string("Open device hDisk \"Z:\" failed : 0000000d") + kAccessViolationTail},
+                 "Open device hDisk \"Z:\" failed : 0000000d" + NoPermissionTail("IMAGE")},
         OpenCase{"OpenBusy", VolumeOp::Open, EBUSY,
-                 std::string("Open device hDisk \"Z:\" failed : 00000010") + kAccessViolationTail},
+                 "Open device hDisk \"Z:\" failed : 00000010" + kBusyTail},
         OpenCase{"OpenOther", VolumeOp::Open, ENXIO,
                  "Open device hDisk \"Z:\" failed : 00000006\n"},
         OpenCase{
             "LockWouldBlock", VolumeOp::Lock, EWOULDBLOCK,
-            std::string("Locking device hDisk \"Z:\" failed : 0000000b") + kAccessViolationTail},
-        OpenCase{
-            "LockPermission", VolumeOp::Lock, EPERM,
-            std::string("Locking device hDisk \"Z:\" failed : 00000001") + kAccessViolationTail},
+            "Locking device hDisk \"Z:\" failed : 0000000b" + kBusyTail},
+        OpenCase{"LockPermission", VolumeOp::Lock, EPERM,
+                 "Locking device hDisk \"Z:\" failed : 00000001" + NoPermissionTail("IMAGE")},
         OpenCase{"LockOther", VolumeOp::Lock, EIO,
                  "Locking device hDisk \"Z:\" failed : 00000005\n"}),
     [](const auto& info) { return info.param.name; });
@@ -80,8 +88,8 @@ TEST(CardVolume, VolumeLockedByAnotherHolderGivesTheAccessViolationLines) {
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   CardVolume volume(card.volumes, "Z:", card.pane);
   EXPECT_FALSE(volume.open_volume());
-  EXPECT_EQ(card.pane.all,
-            std::string("Locking device hDisk \"Z:\" failed : 0000000b") + kAccessViolationTail);
+  // The holder is this test itself, which the lines do not name.
+  EXPECT_EQ(card.pane.all, "Locking device hDisk \"Z:\" failed : 0000000b" + kBusyTail);
   close(holder);
   card.pane.all.clear();
   EXPECT_TRUE(volume.open_volume());  // free again once the holder is gone

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "tests/card/card_test_support.h"
@@ -58,6 +59,9 @@ TEST_P(FirmwareCli, Runs) {
   EXPECT_EQ(card.ReadAt(2097152, 3000) == bytes, c.written);
   EXPECT_NE(r.out.find(expand(c.inOut)), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(expand(c.inErr)), std::string::npos) << r.err;
+  // The FAT dump only on request: stdout carries the status lines alone.
+  const bool verbose = std::find(c.flags.begin(), c.flags.end(), "--verbose") != c.flags.end();
+  EXPECT_EQ(r.out.find("0000:  ") != std::string::npos, verbose) << r.out;
   if (c.exitCode == 0) {
     EXPECT_TRUE(r.out.ends_with(expand(kDone))) << "the last line tells the outcome";
   }
@@ -70,10 +74,10 @@ TEST_P(FirmwareCli, Runs) {
 INSTANTIATE_TEST_SUITE_P(
     Firmware, FirmwareCli,
     testing::Values(
-        Case{"RoomInTheReservedArea",
+        Case{"RoomInTheReservedAreaVerbose",
              {64, 0, 32, 1, 2, "KALVIRON"},
              kRoomForFirmware,
-             {},
+             {"--verbose"},
              0,
              true,
              std::string(
@@ -86,9 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              0,
              true,
-             std::string("01E0:  00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
-                         "00000000\nTransfer of FW started.\n") +
-                 kDone,
+             std::string("Reserved sectors 4700\nTransfer of FW started.\n") + kDone,
              ""},
         Case{"OverlapNotAnswered",
              {64, 63, 32, 1, 2, ""},
@@ -138,16 +140,25 @@ TEST(FirmwareCliErrors, LockedCardMissingImageAndUsage) {
   auto r = RunCli({"--card", card.image, "firmware", "Z:", firmware});
   close(holder);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out,
-            "Locking device hDisk \"Z:\" failed : 0000000b Access violation\n"
-            "Probable cause: Another program, such as Windows Explorer,\n"
-            "is using the memory card.\n"
-            "Transfer of " +
-                firmware + " FAILED!\n");
+  // The first line as always; the cause names the holder: this test.
+  std::string self = testing_support::ReadText("/proc/self/comm");
+  self.pop_back();  // its line break
+  EXPECT_EQ(r.out, "Locking device hDisk \"Z:\" failed : 0000000b Access violation\n"
+                   "Probable cause: the card image is in use by " +
+                       self + " (pid " + std::to_string(getpid()) +
+                       ");\nclose it there and try again.\n"
+                       "Transfer of " +
+                       firmware + " FAILED!\n");
 
   r = RunCli({"--card", card.image, "firmware", "Z:", card.dir.File("none.UM2400")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
+
+  // A letter that names no card says so, not the FAT32 message.
+  r = RunCli({"--card", card.image, "firmware", "q:", firmware});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "q: is not a card drive; `um2400-cli drives` lists them\n");
 
   for (const auto& args :
        std::vector<std::vector<std::string>>{{"firmware"},

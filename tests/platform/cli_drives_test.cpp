@@ -73,6 +73,16 @@ TEST(CliDrives, SeveralImagesAndAnEmptyOne) {
             (std::vector<std::string>{"X:\\ B FAT32", "Y:\\  ", "Z:\\ A FAT32"}));
 }
 
+// Without any card the list is empty and standard error says so; with one
+// (a card reader of this machine) it stays quiet.
+TEST(CliDrives, NoCardIsSaidOnStandardError) {
+  const auto r = testing_support::Run({Cli(), "drives"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, r.out.empty() ? "No card found: insert a card, or attach a card image with "
+                                   "--card IMAGE\n"
+                                 : "");
+}
+
 TEST(CliDrives, AnUnusableImageIsNamedAndNothingRuns) {
   TempDir dir;
   const auto missing = testing_support::Run({Cli(), "--card", dir.File("missing.img"), "drives"});

@@ -145,7 +145,7 @@ TEST(ProfilesCli, PutCopiesToTheCardAndAsksBeforeReplacing) {
 
   const auto gone = RunCli({"--card", image, "--yes", "profiles", "put", "Q:", first});
   EXPECT_EQ(gone.exitCode, 1);
-  EXPECT_EQ(gone.err, "Copy failed!\n");
+  EXPECT_EQ(gone.err, "Q: is not a card drive; `um2400-cli drives` lists them\n");
   const auto missing = RunCli({"--card", image, "--yes", "profiles", "put", "Z:", dir.File("x")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(cardFile(), bytes(Records({Named("two"), Named("three")})));

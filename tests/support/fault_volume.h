@@ -41,6 +41,11 @@ class FaultVolumeProvider : public platform::VolumeProvider {
   void FailAt(VolumeOp op, int nth, int error, std::uint32_t done = 0);
 
   std::unique_ptr<platform::RawVolume> Open(const std::string& devicePath, int& error) override;
+  // The wrapped provider's words for a failure, injected or not.
+  std::string FailureCause(const std::string& devicePath, int error) override {
+    return inner_ ? inner_->FailureCause(devicePath, error)
+                  : VolumeProvider::FailureCause(devicePath, error);
+  }
 
   const std::vector<VolumeCall>& Calls() const { return calls_; }
   int Count(VolumeOp op) const;
