@@ -17,7 +17,7 @@ void Exercise(const profile::RecordingProfile& p) {
   using namespace profile;
   const ProfileBytes bytes = ToBytes(p);
   fuzz::Require(ToBytes(FromBytes(bytes)) == bytes, "a profile record survives a round trip");
-  fuzz::Require(ProfileName(p).size() <= 9, "a profile name ends by byte 9");
+  fuzz::Require(ProfileName(p).size() <= p.name.size(), "a profile name ends in its field");
   fuzz::Require(fuzz::IsOneLine(platform::OneLineText(ProfileName(p))), "a name shows on one line");
   ValidateProfile(p);
   FillTriggerTimeList(p.samplingFrequency, true);
