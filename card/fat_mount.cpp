@@ -132,9 +132,14 @@ int CardVolume::fat_mount() {
   if (p.freecount == fsinfo::kUnknown) {
     const int counted = count_free_clusters(p);
     if (counted != 0) return counted;
-    WriteLe32(sector, fsinfo::kFreeCount, p.freecount);
-    WriteLe32(sector, fsinfo::kNextFree, p.nextfree);
-    if (write_sectors(p.fsinfo, 1, sector.data()) != 0) return -5;
+    // The count goes back only into a sector of the reserved area that can
+    // be an FSInfo sector: a corrupt sector number must not have a mount
+    // write over the boot record, its backup, the FAT or file data.
+    if (p.fsinfo >= 1 && p.fsinfo < p.rsvdseccnt && p.fsinfo != p.bkbootsec) {
+      WriteLe32(sector, fsinfo::kFreeCount, p.freecount);
+      WriteLe32(sector, fsinfo::kNextFree, p.nextfree);
+      if (write_sectors(p.fsinfo, 1, sector.data()) != 0) return -5;
+    }
   }
 
   if (read_sectors(read_handle_, p.rootdirsector, 1, sector.data()) != 0) return -6;

@@ -186,8 +186,8 @@ bool CopyAndRename(platform::UiServices& ui, const std::vector<std::string>& pat
     ++done;
     if (ok) {
       ++count;
-    } else if (ui.MessageBox(CopyFailedQuestion(source), platform::MessageButtons::YesNo,
-                             platform::MessageIcon::Error) != platform::kIdYes) {
+    } else if (ui.MessageBox(CopyFailedQuestion(source), platform::MessageButtons::OkCancel,
+                             platform::MessageIcon::Error) != platform::kIdOk) {
       break;
     }
     if (progress && !progress->Step(done, paths.size())) break;

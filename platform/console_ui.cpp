@@ -39,7 +39,7 @@ bool ConsoleUi::Ask(const std::string& question) {
 
 int ConsoleUi::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon) {
   messages_.push_back(text);
-  if (IsYesNo(buttons)) return Ask(text) ? kIdYes : kIdNo;
+  if (IsQuestion(buttons)) return Ask(text) ? AcceptAnswer(buttons) : RefuseAnswer(buttons);
   err_ << Printable(text) << '\n';
   return kIdOk;
 }

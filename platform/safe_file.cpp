@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/files.h"
+#include "platform/open_stream.h"
 
 namespace platform {
 
@@ -69,9 +70,10 @@ int SafeFileWriter::Open(const std::string& target, Mode mode) {
     if (mode == Mode::NoReplace) return EEXIST;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) {
-      // A device or FIFO: written where it is.
+      // A device or FIFO: written where it is, opened without waiting for a
+      // reader.
       errno = 0;
-      stream_ = std::fopen(target_.c_str(), "wb");
+      stream_ = OpenStream(target_, "wb");
       return stream_ ? 0 : ErrnoOr(EIO);
     }
     permissions = st.st_mode & 07777;

@@ -18,9 +18,17 @@ inline constexpr int kIdNo = 7;
 
 // YesNoDefaultNo: for questions whose Yes destroys data (writes over a file,
 // a file system or a card): Enter and Escape both answer No.
-enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
-inline bool IsYesNo(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
+// Every box but a plain OK asks the user to choose.
+inline bool IsQuestion(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
+// The answers of a question's two buttons: go on (OK, Yes) or not.
+inline int AcceptAnswer(MessageButtons buttons) {
+  return buttons == MessageButtons::OkCancel ? kIdOk : kIdYes;
+}
+inline int RefuseAnswer(MessageButtons buttons) {
+  return buttons == MessageButtons::OkCancel ? kIdCancel : kIdNo;
+}
 
 // Auto: warning icon on OK-only boxes, question icon on Yes/No boxes.
 enum class MessageIcon { Auto, Warning, Question, Information, Error };

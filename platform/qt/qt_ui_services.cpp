@@ -58,8 +58,8 @@ void Configure(QFileDialog& dialog, const FileDialogOptions& options) {
 
 int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, MessageIcon icon) {
   const CursorLift lift;
-  const bool yesNo = IsYesNo(buttons);
-  if (icon == MessageIcon::Auto) icon = yesNo ? MessageIcon::Question : MessageIcon::Warning;
+  const bool question = IsQuestion(buttons);
+  if (icon == MessageIcon::Auto) icon = question ? MessageIcon::Question : MessageIcon::Warning;
   QMessageBox::Icon qicon = QMessageBox::Warning;
   switch (icon) {
     case MessageIcon::Question: qicon = QMessageBox::Question; break;
@@ -67,12 +67,19 @@ int QtUiServices::MessageBox(const std::string& text, MessageButtons buttons, Me
     case MessageIcon::Error: qicon = QMessageBox::Critical; break;
     default: break;
   }
-  QMessageBox box(qicon, QCoreApplication::applicationName(), ToQt(text),
-                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Owner());
+  QMessageBox::StandardButtons shown = QMessageBox::Ok;
+  QMessageBox::StandardButton accept = QMessageBox::Ok;
+  if (buttons == MessageButtons::OkCancel) {
+    shown = QMessageBox::Ok | QMessageBox::Cancel;
+  } else if (question) {
+    shown = QMessageBox::Yes | QMessageBox::No;
+    accept = QMessageBox::Yes;
+  }
+  QMessageBox box(qicon, QCoreApplication::applicationName(), ToQt(text), shown, Owner());
   if (buttons == MessageButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
   const int answer = box.exec();
-  if (!yesNo) return kIdOk;
-  return answer == QMessageBox::Yes ? kIdYes : kIdNo;
+  if (!question) return kIdOk;
+  return answer == accept ? AcceptAnswer(buttons) : RefuseAnswer(buttons);
 }
 
 std::optional<std::string> QtUiServices::OpenFileDialog(const FileDialogOptions& options) {

@@ -337,6 +337,16 @@ TEST_F(Mount, RecountFailures) {
   EXPECT_EQ(card.ReadAt(kFsInfoFreeCount, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
+TEST_F(Mount, RecountIsNeverWrittenOutsideTheReservedArea) {
+  // An FSInfo sector number that names the first FAT sector, whose bytes at
+  // the free count's place (entry 122) read as "unknown".
+  card.Patch16(48, 32);
+  card.Patch32(32 * 512 + 488, 0xFFFFFFFF);
+  EXPECT_EQ(MountOnce(), 0);
+  EXPECT_EQ(card.volumes.Count(VolumeOp::Write), 0);
+  EXPECT_EQ(card.ReadAt(32 * 512 + 488, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 TEST_F(Mount, VolumeLabelLine) {
   struct Case {
     std::vector<std::uint8_t> patch;  // at the root directory's first entry

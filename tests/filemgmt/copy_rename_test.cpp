@@ -109,7 +109,7 @@ TEST(CopyAndRename, CopiesBytesAndTimeAndNeverReplaces) {
   utimensat(AT_FDCWD, dir.File("A.WAV").c_str(), old, 0);
 
   ScriptedUi ui;
-  ui.QueueAnswer(platform::kIdYes);  // go on
+  ui.QueueAnswer(platform::kIdOk);  // go on
   int copied = 0;
   EXPECT_TRUE(CopyAndRename(ui, {dir.File("A.WAV"), dir.File("B.WAV"), dir.File("C.WAV")},
                             dir.path(), {dir.File("out"), "p_", "", false}, nullptr, &copied));
@@ -124,6 +124,7 @@ TEST(CopyAndRename, CopiesBytesAndTimeAndNeverReplaces) {
   ASSERT_EQ(ui.Messages().size(), 2u);
   EXPECT_EQ(ui.Messages()[0].text, "Copy of file B FAILED!\nContinue copying?");
   EXPECT_EQ(ui.Messages()[0].icon, platform::MessageIcon::Error);
+  EXPECT_EQ(ui.Messages()[0].buttons, platform::MessageButtons::OkCancel);
   EXPECT_EQ(ui.Messages()[1].text, "2 files copied to " + dir.File("out"));
   EXPECT_EQ(ui.Messages()[1].icon, platform::MessageIcon::Information);
 }
@@ -148,7 +149,7 @@ TEST(CopyAndRename, StoppingAtTheQuestionCopiesNothingMore) {
   fs::create_directory(dir.File("out"));
   for (const char* name : {"A.WAV", "B.WAV", "C.WAV"}) WriteRecorderFile(dir.File(name), {});
   ScriptedUi ui;
-  ui.QueueAnswer(platform::kIdNo);  // stop
+  ui.QueueAnswer(platform::kIdCancel);  // stop
   // A source that is gone fails too.
   EXPECT_TRUE(CopyAndRename(ui, {dir.File("A.WAV"), dir.File("gone.WAV"), dir.File("C.WAV")},
                             dir.path(), {dir.File("out"), "", "_c", false}));

@@ -67,6 +67,7 @@ class MemoryVolume : public platform::RawVolume {
     done = size;
     return 0;
   }
+  int Flush() override { return 0; }
   int Close() override { return 0; }
   std::optional<std::uint64_t> CardStartSector() const override { return start_; }
 

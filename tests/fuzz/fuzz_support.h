@@ -46,7 +46,7 @@ class QuietUi : public platform::UiServices {
  public:
   int MessageBox(const std::string&, platform::MessageButtons buttons,
                  platform::MessageIcon) override {
-    return platform::IsYesNo(buttons) ? platform::kIdNo : platform::kIdOk;
+    return platform::IsQuestion(buttons) ? platform::RefuseAnswer(buttons) : platform::kIdOk;
   }
   std::optional<std::string> OpenFileDialog(const platform::FileDialogOptions&) override {
     return std::nullopt;

@@ -85,9 +85,12 @@ TEST(SafeFileWriterTest, AFullDeviceIsReportedAndNotReplaced) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-TEST(SafeFileWriterTest, AFolderIsNoTarget) {
+TEST(SafeFileWriterTest, AFolderIsNoTargetAndAFifoWithoutReaderFailsAtOnce) {
   TempDir dir;
   EXPECT_EQ(platform::WriteFileSafely(dir.path(), "x", 1), EISDIR);
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_NE(platform::WriteFileSafely(fifo, "x", 1), 0);  // and does not wait for a reader
 }
 
 TEST(CopyFileSafelyTest, CopiesBytesAndModificationTime) {

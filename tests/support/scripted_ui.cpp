@@ -14,7 +14,7 @@ int ScriptedUi::MessageBox(const std::string& text, MessageButtons buttons,
                            platform::MessageIcon icon) {
   messages_.push_back({text, buttons, icon});
   if (buttons == MessageButtons::Ok) return platform::kIdOk;
-  if (answers_.empty()) return platform::kIdNo;
+  if (answers_.empty()) return platform::RefuseAnswer(buttons);
   const int answer = answers_.front();
   answers_.pop_front();
   return answer;
