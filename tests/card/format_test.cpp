@@ -168,7 +168,7 @@ class FormatGeometry : public FormatCard, public testing::WithParamInterface<Geo
 TEST_P(FormatGeometry, PreparesTheRecorderLayout) {
   TestCard card;
   ASSERT_TRUE(card.Make(GetParam().options));
-  Formatter format{card};
+  Formatter format{card, {}};
   ASSERT_TRUE(format.Run()) << card.pane.all;
   EXPECT_TRUE(format.ui.Messages().size() == 1) << "only the question";
 
@@ -239,7 +239,7 @@ TEST_F(FormatCard, LargeSparseCardsGetTheLayout) {
     SCOPED_TRACE(g.name);
     TestCard card;
     ASSERT_TRUE(card.Make(g.options));
-    Formatter format{card};
+    Formatter format{card, {}};
     ASSERT_TRUE(format.Run()) << card.pane.all;
     ExpectRecorderLayout(Volume{card});
   }
@@ -258,7 +258,7 @@ TEST_F(FormatCard, OneMillionClustersOfEightSectors) {
     card.Patch32(32, total);
     card.Patch32(std::uint64_t{made.bkboot} * 512 + 32, total);
   }
-  Formatter format{card};
+  Formatter format{card, {}};
   ASSERT_TRUE(format.Run()) << card.pane.all;
   const Volume v{card};
   ASSERT_EQ(v.d, 1000000u);
@@ -290,7 +290,7 @@ TEST_F(FormatCard, PaneLinesWithoutAndWithTrace) {
     }
     TestCard card;
     ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
-    Formatter format{card};
+    Formatter format{card, {}};
     ASSERT_TRUE(format.Run());
     const Volume v{card};
     const std::string id = "Volume id:      KALVIRON\n";
@@ -322,7 +322,7 @@ TEST_F(FormatCard, KeepsTheLabelAndItsDates) {
   entry[24] = 0x56;
   card.Patch((std::uint64_t{made.firstData}) * 512, entry);
   card.Patch(std::uint64_t{made.firstData} * 512 + 32, std::vector<std::uint8_t>(32, 'x'));
-  Formatter format{card};
+  Formatter format{card, {}};
   ASSERT_TRUE(format.Run()) << card.pane.all;
   const Volume v{card};
   const auto first = v.Cluster(2);
@@ -373,7 +373,7 @@ TEST_F(FormatCard, CardChecks) {
 TEST_F(FormatCard, KeepsTheCardLockedAcrossBothFlows) {
   TestCard card;
   ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
-  Formatter format{card};
+  Formatter format{card, {}};
   ASSERT_TRUE(format.Run());
   EXPECT_EQ(card.volumes.Count(VolumeOp::Open), 1);
   EXPECT_EQ(card.volumes.Count(VolumeOp::Lock), 1);
@@ -388,7 +388,7 @@ TEST_F(FormatCard, FailedFlushOrCloseFailsTheFlow) {
     TestCard card;
     ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
     card.volumes.FailAt(VolumeOp::Flush, 1, EIO);
-    Formatter format{card};
+    Formatter format{card, {}};
     EXPECT_FALSE(format.Run());
     EXPECT_NE(card.pane.all.find("Close device hDiskW failed: 00000005\nFormating Z: FAILED!\n"),
               std::string::npos)
@@ -403,7 +403,7 @@ TEST_F(FormatCard, FailedFlushOrCloseFailsTheFlow) {
     TestCard card;
     ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
     card.volumes.FailAt(VolumeOp::Close, 1, EIO);
-    Formatter format{card};
+    Formatter format{card, {}};
     EXPECT_FALSE(format.Run());
     const std::string end = "Close device hDiskW failed: 00000005\nPreparing Z: FAILED!\n";
     EXPECT_EQ(card.pane.all.substr(card.pane.all.size() - end.size()), end) << card.pane.all;
@@ -416,12 +416,13 @@ TEST_F(FormatCard, OpenFailures) {
   ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
   card.volumes.FailAt(VolumeOp::Open, 1, EACCES);
   card.volumes.FailAt(VolumeOp::Lock, 1, EIO);
-  Formatter format{card};
+  Formatter format{card, {}};
   EXPECT_FALSE(format.Run());
-  EXPECT_EQ(card.pane.all,
-            "Open device hDisk \"Z:\" failed : 0000000d Access violation\n"
-            "Probable cause: Another program, such as Windows Explorer,\n"
-            "is using the memory card.\nFormating Z: FAILED!\n");
+  // The probable cause between them is the platform's (tested with it).
+  EXPECT_TRUE(card.pane.all.starts_with(
+      "Open device hDisk \"Z:\" failed : 0000000d Access violation\nProbable cause: "))
+      << card.pane.all;
+  EXPECT_TRUE(card.pane.all.ends_with(".\nFormating Z: FAILED!\n")) << card.pane.all;
   ASSERT_EQ(format.ui.Messages().size(), 2u);
   EXPECT_EQ(format.ui.Messages()[1].text, "Format failed!");
   card.pane = {};
@@ -438,7 +439,7 @@ TEST_F(FormatCard, OpenFailures) {
 TEST_F(FormatCard, FormattingAPreparedCardEndsTheRootDirectory) {
   TestCard card;
   ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
-  Formatter format{card};
+  Formatter format{card, {}};
   ASSERT_TRUE(format.Run());
   ASSERT_EQ(Volume{card}.Fat(0)[2], 3u);
   CardVolume volume(card.volumes, "Z:", card.pane);
@@ -468,7 +469,7 @@ TEST_F(FormatCard, RefusesBeforeWriting) {
     TestCard card;
     ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, "OLD"}));
     card.volumes.FailAt(VolumeOp::Read, 1, EIO);
-    Formatter format{card};
+    Formatter format{card, {}};
     EXPECT_FALSE(format.Run());
     EXPECT_EQ(card.pane.all,
               "\nFormating Z: \nRead failed at 0: 0x00000005\nError code: 2\n"
@@ -481,7 +482,7 @@ TEST_F(FormatCard, RefusesBeforeWriting) {
     TestCard card;
     ASSERT_TRUE(card.Make({34, 0, 32, 1, 2, ""}));
     card.Patch32(44, 3);
-    Formatter format{card};
+    Formatter format{card, {}};
     EXPECT_FALSE(format.Run());
     EXPECT_NE(card.pane.all.find("The root directory of Z: begins at cluster 3, not at cluster 2: "
                                  "nothing is formatted.\n"),

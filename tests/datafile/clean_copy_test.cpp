@@ -143,10 +143,10 @@ TEST(CleanCopyTest, RefusedSourcesAndDestinations) {
   {
     SCOPED_TRACE("a folder as source is unreadable and leaves no destination");
     ScriptedUi ui;
-    EXPECT_FALSE(MakeCleanCopy(ui, dir.path(), dir.File("out2.wav")));
+    EXPECT_FALSE(MakeCleanCopy(ui, dir.path(), dir.File("out3.wav")));
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Unable to read file '" + dir.path() + "'!"});
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out2.wav")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out3.wav")));
   }
 }
 

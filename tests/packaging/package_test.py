@@ -120,8 +120,9 @@ class Package(unittest.TestCase):
         entries = []
         for line in help_text.splitlines():
             if re.match(r"^ {2}\S", line):
-                name, _, words = re.split(r"( {2,})", line.strip(), maxsplit=1)
-                entries.append([name, words])
+                # A long command's words may begin on the next line.
+                name, *words = re.split(r" {2,}", line.strip(), maxsplit=1)
+                entries.append([name, words[0] if words else ""])
             elif re.match(r"^ {5,}\S", line) and entries:
                 entries[-1][1] += " " + line.strip()
         self.assertGreaterEqual(len(entries), 14, help_text)

@@ -27,10 +27,10 @@ using testing_support::RunCli;
 using testing_support::TempDir;
 using testing_support::WriteText;
 
+// The engine's lock failure; the cause line goes on to name the holders.
 constexpr const char* kLockMessage =
     "Locking device hDisk \"Z:\" failed : 0000000b Access violation\n"
-    "Probable cause: Another program, such as Windows Explorer,\n"
-    "is using the memory card.\n";
+    "Probable cause: the card image is in use by ";
 constexpr const char* kChecksFail =
     "The file system of the memory card Z: fails the checks: its files are left alone.\n";
 
@@ -110,10 +110,12 @@ TEST_F(CardFileSafety, FilesOnACardTakeTheEnginesLock) {
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const auto put = Put(second_);
   EXPECT_EQ(put.exitCode, 1);
-  EXPECT_EQ(put.err, std::string(kLockMessage) + "Copy failed!\n");
+  EXPECT_TRUE(put.err.starts_with(kLockMessage)) << put.err;
+  EXPECT_TRUE(EndsWith(put.err, "try again.\nCopy failed!\n")) << put.err;
   const auto get = Get(dir_.File("back.kvprof"));
   EXPECT_EQ(get.exitCode, 1);
-  EXPECT_EQ(get.err, kLockMessage);
+  EXPECT_TRUE(get.err.starts_with(kLockMessage)) << get.err;
+  EXPECT_TRUE(EndsWith(get.err, "try again.\n")) << get.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.File("back.kvprof")));
 
   ASSERT_EQ(flock(holder, LOCK_SH), 0);
@@ -144,7 +146,8 @@ TEST_F(CardFileSafety, ManySimultaneousPutsLeaveASoundCard) {
       ++copied;
     } else {
       EXPECT_EQ(r.exitCode, 1);
-      EXPECT_TRUE(EndsWith(r.err, std::string(kLockMessage) + "Copy failed!\n")) << r.err;
+      EXPECT_TRUE(Contains(r.err, kLockMessage)) << r.err;
+      EXPECT_TRUE(EndsWith(r.err, "try again.\nCopy failed!\n")) << r.err;
     }
   }
   EXPECT_GE(copied, 1);
