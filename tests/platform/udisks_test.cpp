@@ -205,8 +205,10 @@ TEST(DiskService, WithoutTheServiceTheSystemsRefusalStands) {
     EXPECT_EQ(m.pane.all,
               "Open device hDisk \"E:\" failed : 0000000d Access violation\n"
               "Probable cause: you have no permission to write to " + m.node + ".\n"
-              "Add your user to the disk group (sudo adduser $USER disk, then\n"
-              "log in again), or run the program as root.\n"
+              "The program asks the desktop's disk service (udisks2), and the desktop\n"
+              "asks you; it is not available here. Install udisks2, or add your user\n"
+              "to the disk group (sudo adduser $USER disk, then log in again),\n"
+              "or run the program as root.\n"
               "Transfer of " + m.firmware + " FAILED!\n")
         << (withBus ? "a bus without udisks2" : "no bus");
     EXPECT_EQ(m.FirmwarePlace(), before);
