@@ -450,7 +450,8 @@ std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error,
   error = 0;
   if (serviceCause) serviceCause->clear();
   const char* path = drive.devicePath.c_str();
-  int fd = RetryOnInterrupt([&] { return OpenPath(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
+  int fd =
+      RetryOnInterrupt([&] { return OpenPath(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
   bool direct = true;
   if (fd < 0 && errno == EINVAL && drive.isImage) {
     // The image's file system does not offer direct I/O.

@@ -40,7 +40,8 @@ DiskServiceReply ReplyOfError(const sd_bus_error& error, int result) {
   if (IsRefusal(error.name)) {
     reply.refused = true;
     reply.error = EACCES;
-  } else if (error.name && std::strcmp(error.name, "org.freedesktop.UDisks2.Error.DeviceBusy") == 0) {
+  } else if (error.name &&
+             std::strcmp(error.name, "org.freedesktop.UDisks2.Error.DeviceBusy") == 0) {
     reply.error = EBUSY;
   } else {
     const int known = sd_bus_error_get_errno(&error);
@@ -92,8 +93,8 @@ DiskServiceReply DiskService::Call(const char* interface, const char* method, co
   if (r >= 0 && mode) r = sd_bus_message_append(call, "s", mode);
   // The desktop's polkit agent may ask the user.
   if (r >= 0 && mode) {
-    r = sd_bus_message_append(call, "a{sv}", 2, "flags", "i", openFlags,
-                              "auth.no_user_interaction", "b", 0);
+    r = sd_bus_message_append(call, "a{sv}", 2, "flags", "i", openFlags, "auth.no_user_interaction",
+                              "b", 0);
   } else if (r >= 0) {
     r = sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 0);
   }

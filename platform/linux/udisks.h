@@ -13,10 +13,10 @@
 namespace platform::linux_sys {
 
 struct DiskServiceReply {
-  int error = 0;            // 0, or an error number for the volume layer
-  bool refused = false;     // the service (or the user) denied the request
-  std::string message;      // the service's own words when it failed or refused
-  int fd = -1;              // OpenDevice: the descriptor, owned by the caller
+  int error = 0;         // 0, or an error number for the volume layer
+  bool refused = false;  // the service (or the user) denied the request
+  std::string message;   // the service's own words when it failed or refused
+  int fd = -1;           // OpenDevice: the descriptor, owned by the caller
 };
 
 class DiskService {
@@ -40,8 +40,7 @@ class DiskService {
  private:
   struct Bus;
   DiskService(std::unique_ptr<Bus> bus, std::string object);
-  DiskServiceReply Call(const char* interface, const char* method, const char* mode,
-                        int openFlags);
+  DiskServiceReply Call(const char* interface, const char* method, const char* mode, int openFlags);
 
   std::unique_ptr<Bus> bus_;
   std::string object_;

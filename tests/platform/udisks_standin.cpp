@@ -28,9 +28,7 @@ struct State {
   bool refuse = false;
 } g;
 
-void Record(const std::string& line) {
-  std::ofstream(g.record, std::ios::app) << line << "\n";
-}
+void Record(const std::string& line) { std::ofstream(g.record, std::ios::app) << line << "\n"; }
 
 // An a{sv} of strings, numbers and booleans as text.
 int ReadOptions(sd_bus_message* m, std::map<std::string, std::string>& options) {
@@ -164,17 +162,16 @@ const sd_bus_vtable kBlock[] = {
     SD_BUS_METHOD("OpenDevice", "sa{sv}", "h", OpenDevice, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_VTABLE_END};
 const sd_bus_vtable kFilesystem[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("MountPoints", "aay", MountPoints, 0, 0),
+    SD_BUS_VTABLE_START(0), SD_BUS_PROPERTY("MountPoints", "aay", MountPoints, 0, 0),
     SD_BUS_METHOD("Unmount", "a{sv}", "", Unmount, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("Mount", "a{sv}", "s", Mount, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_VTABLE_END};
+    SD_BUS_METHOD("Mount", "a{sv}", "s", Mount, SD_BUS_VTABLE_UNPRIVILEGED), SD_BUS_VTABLE_END};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: udisks_standin NODE IMAGE RECORD READY [--mounted POINT] [--refuse]\n");
+    std::fprintf(stderr,
+                 "usage: udisks_standin NODE IMAGE RECORD READY [--mounted POINT] [--refuse]\n");
     return 2;
   }
   g.node = argv[1];

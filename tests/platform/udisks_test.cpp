@@ -89,10 +89,11 @@ struct PrivateBusMachine {
   std::vector<std::uint8_t> bytes;
   std::unique_ptr<Process> bus, service;
   std::vector<platform::DriveInfo> infos;
-  platform::DriveTable table{[this] { return infos; }, [](const platform::DriveInfo&) {
-                               return std::optional<platform::VolumeLabel>(
-                                   platform::VolumeLabel{"KALVIRON", "FAT32"});
-                             }};
+  platform::DriveTable table{
+      [this] { return infos; },
+      [](const platform::DriveInfo&) {
+        return std::optional<platform::VolumeLabel>(platform::VolumeLabel{"KALVIRON", "FAT32"});
+      }};
   platform::linux_sys::LinuxVolumeProvider volumes{table};
   platform::Files files{table};
   testing_support::ScriptedUi ui;
@@ -100,21 +101,24 @@ struct PrivateBusMachine {
 
   PrivateBusMachine() {
     // A recorder card: the firmware place lies in the reserved sectors.
-    EXPECT_EQ(testing_support::Run({"mkfs.fat", "-C", "-F", "32", "-R", "4700", "-n", "KALVIRON",
-                                    image, "65536"})
+    EXPECT_EQ(testing_support::Run(
+                  {"mkfs.fat", "-C", "-F", "32", "-R", "4700", "-n", "KALVIRON", image, "65536"})
                   .exitCode,
               0);
     for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 13 + 5));
     std::ofstream(firmware, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     const std::string config = dir.File("bus.conf");
     testing_support::WriteText(
         config,
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><listen>unix:path=" + dir.File("bus") + "</listen><auth>EXTERNAL</auth>\n"
-        "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
-        "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
+        "<busconfig><listen>unix:path=" +
+            dir.File("bus") +
+            "</listen><auth>EXTERNAL</auth>\n"
+            "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+            "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
     bus = std::make_unique<Process>(
         std::vector<std::string>{"dbus-daemon", "--config-file=" + config, "--nofork"});
     EXPECT_TRUE(bus->Started() && WaitFor(dir.File("bus"))) << "dbus-daemon did not start";
@@ -189,7 +193,8 @@ TEST(DiskService, ARefusalIsToldAndNothingIsWritten) {
             "Open device hDisk \"E:\" failed : 0000000d Access violation\n"
             "Probable cause: the system's disk service refused access: Not authorized to "
             "perform operation\n"
-            "Transfer of " + m.firmware + " FAILED!\n");
+            "Transfer of " +
+                m.firmware + " FAILED!\n");
   EXPECT_EQ(m.FirmwarePlace(), before);
 }
 
@@ -204,12 +209,15 @@ TEST(DiskService, WithoutTheServiceTheSystemsRefusalStands) {
     m.Transfer();
     EXPECT_EQ(m.pane.all,
               "Open device hDisk \"E:\" failed : 0000000d Access violation\n"
-              "Probable cause: you have no permission to write to " + m.node + ".\n"
-              "The program asks the desktop's disk service (udisks2), and the desktop\n"
-              "asks you; it is not available here. Install udisks2, or add your user\n"
-              "to the disk group (sudo adduser $USER disk, then log in again),\n"
-              "or run the program as root.\n"
-              "Transfer of " + m.firmware + " FAILED!\n")
+              "Probable cause: you have no permission to write to " +
+                  m.node +
+                  ".\n"
+                  "The program asks the desktop's disk service (udisks2), and the desktop\n"
+                  "asks you; it is not available here. Install udisks2, or add your user\n"
+                  "to the disk group (sudo adduser $USER disk, then log in again),\n"
+                  "or run the program as root.\n"
+                  "Transfer of " +
+                  m.firmware + " FAILED!\n")
         << (withBus ? "a bus without udisks2" : "no bus");
     EXPECT_EQ(m.FirmwarePlace(), before);
   }
