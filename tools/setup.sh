@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 UM2400_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libblkid-dev
-  libgtest-dev libgmock-dev mtools dosfstools fdisk sox ccache
+  libsystemd-dev libgtest-dev libgmock-dev mtools dosfstools fdisk sox ccache
   qt6-wayland  # the Wayland platform plug-in: native windows on Wayland desktops
   # The package and what it installs, checked by the tests.
   dpkg-dev desktop-file-utils appstream man-db file python3)

@@ -31,8 +31,10 @@ std::string NoPermission(const FailureFacts& f) {
   const std::string what = f.isImage ? "the card image " + f.devicePath : f.devicePath;
   std::string text = kCause + std::string("you have no permission to write to ") + what + ".\n";
   if (f.isImage) return text + "Make the file writable for you (chmod u+w) and try again.\n";
-  return text + "Add your user to the disk group (sudo adduser $USER disk, then\n"
-                "log in again), or run the program as root.\n";
+  return text + "The program asks the desktop's disk service (udisks2), and the desktop\n"
+                "asks you; it is not available here. Install udisks2, or add your user\n"
+                "to the disk group (sudo adduser $USER disk, then log in again),\n"
+                "or run the program as root.\n";
 }
 
 std::string Busy(const FailureFacts& f) {

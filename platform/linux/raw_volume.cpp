@@ -19,7 +19,7 @@
 
 #include "platform/linux/failure_causes.h"
 #include "platform/linux/read_ahead.h"
-#include "platform/process.h"
+#include "platform/linux/udisks.h"
 
 namespace platform::linux_sys {
 namespace {
@@ -31,6 +31,19 @@ constexpr const char* kDevicePrefix = "\\\\.\\";         // \\.\E:
 // finds no such address.
 constexpr int kWritePastEnd = ENOSPC;
 constexpr int kReadPastEnd = ENXIO;
+
+OpenFunction g_open = nullptr;
+
+int OpenPath(const char* path, int flags) {
+  return g_open ? g_open(path, flags) : open(path, flags);
+}
+
+// The cause line for a request that the disk service failed or refused.
+std::string DiskServiceCause(const DiskServiceReply& reply) {
+  return std::string("Probable cause: the system's disk service ") +
+         (reply.refused ? "refused access: " : "could not open the card: ") + reply.message +
+         "\n";
+}
 
 template <typename Call>
 auto RetryOnInterrupt(Call call) {
@@ -79,6 +92,8 @@ class MountKeeper {
  private:
   int UnmountWithUdisks();
 
+  std::unique_ptr<DiskService> udisks_;
+
   std::string device_;
   unsigned major_ = 0;
   unsigned minor_ = 0;
@@ -116,16 +131,15 @@ int MountKeeper::TakeAway(const std::string& device, unsigned major, unsigned mi
 }
 
 int MountKeeper::UnmountWithUdisks() {
-  const auto result =
-      RunProcess({"udisksctl", "unmount", "--block-device", device_, "--no-user-interaction"});
-  if (result.exitCode != 0) return EPERM;
+  if (!udisks_) udisks_ = DiskService::ForDevice(device_);
+  if (!udisks_ || udisks_->Unmount().error != 0) return EPERM;
   byUdisks_ = true;
   return MountsOfDevice(ReadMountTable(), major_, minor_).empty() ? 0 : EBUSY;
 }
 
 void MountKeeper::GiveBack() {
   if (byUdisks_) {
-    RunProcess({"udisksctl", "mount", "--block-device", device_, "--no-user-interaction"});
+    if (udisks_) udisks_->Mount();
     byUdisks_ = false;
   }
   std::string firstMountPoint;
@@ -168,8 +182,11 @@ class BounceBuffer {
 class LinuxRawVolume final : public RawVolume {
  public:
   LinuxRawVolume(const DriveInfo& drive, int fd, bool blockDevice, bool direct,
-                 std::uint64_t sizeBytes)
-      : path_(drive.devicePath),
+                 std::uint64_t sizeBytes, std::unique_ptr<DiskService> service = nullptr,
+                 std::shared_ptr<std::string> serviceCause = nullptr)
+      : service_(std::move(service)),
+        serviceCause_(std::move(serviceCause)),
+        path_(drive.devicePath),
         fd_(fd),
         blockDevice_(blockDevice),
         direct_(direct),
@@ -197,6 +214,17 @@ class LinuxRawVolume final : public RawVolume {
   int Transfer(bool write, void* buffer, std::uint32_t size, std::uint32_t& done);
   // Reads a whole run for the read-ahead: 0 or the error number.
   static int ReadRun(void* self, void* buffer, std::size_t length, std::uint64_t position);
+  // Lock() of a device that the disk service opened for us.
+  int LockThroughService();
+  int Noted(const DiskServiceReply& reply) {
+    if (reply.error != 0 && serviceCause_) *serviceCause_ = DiskServiceCause(reply);
+    return reply.error;
+  }
+
+  // The disk service that handed out the device, when the user may not open it.
+  std::unique_ptr<DiskService> service_;
+  std::shared_ptr<std::string> serviceCause_;
+  bool remountByService_ = false;
 
   std::string path_;
   int fd_;
@@ -212,9 +240,28 @@ class LinuxRawVolume final : public RawVolume {
   MountKeeper mounts_;
 };
 
+int LinuxRawVolume::LockThroughService() {
+  if (!service_->MountPoints().empty()) {
+    if (fsync(fd_) != 0 && errno != EINVAL) return errno;
+    if (const int error = Noted(service_->Unmount())) return error;
+    remountByService_ = true;
+  }
+  DiskServiceReply reply = service_->OpenDevice(true);
+  if (reply.error != 0) {
+    if (remountByService_) service_->Mount();
+    remountByService_ = false;
+    return Noted(reply);
+  }
+  close(fd_);
+  fd_ = reply.fd;
+  locked_ = true;
+  return 0;
+}
+
 int LinuxRawVolume::Lock() {
   if (fd_ < 0) return EBADF;
   if (locked_) return 0;
+  if (service_) return LockThroughService();
   if (!blockDevice_) {
     if (RetryOnInterrupt([&] { return flock(fd_, LOCK_EX | LOCK_NB); }) != 0) return errno;
     locked_ = true;
@@ -241,7 +288,7 @@ int LinuxRawVolume::Lock() {
 int LinuxRawVolume::LockShared() {
   if (fd_ < 0) return EBADF;
   // A device is held exclusively (O_EXCL knows no shared form).
-  if (blockDevice_) return Lock();
+  if (blockDevice_ || service_) return Lock();
   if (locked_) return 0;
   if (RetryOnInterrupt([&] { return flock(fd_, LOCK_SH | LOCK_NB); }) != 0) return errno;
   locked_ = true;
@@ -333,6 +380,8 @@ int LinuxRawVolume::Close() {
   // The volume's data is safe now; a file system that cannot be mounted
   // back is left for the user to mount and does not fail the close.
   mounts_.GiveBack();
+  if (remountByService_) service_->Mount();
+  remountByService_ = false;
   return error;
 }
 
@@ -394,19 +443,38 @@ MountArguments MountArgumentsOf(const MountEntry& entry) {
   return args;
 }
 
-std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
+void SetOpenFunction(OpenFunction open) { g_open = open; }
+
+std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error,
+                                           std::shared_ptr<std::string> serviceCause) {
   error = 0;
+  if (serviceCause) serviceCause->clear();
   const char* path = drive.devicePath.c_str();
-  int fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
+  int fd =
+      RetryOnInterrupt([&] { return OpenPath(path, O_RDWR | O_DIRECT | O_NOCTTY | O_CLOEXEC); });
   bool direct = true;
   if (fd < 0 && errno == EINVAL && drive.isImage) {
     // The image's file system does not offer direct I/O.
     direct = false;
-    fd = RetryOnInterrupt([&] { return open(path, O_RDWR | O_NOCTTY | O_CLOEXEC); });
+    fd = RetryOnInterrupt([&] { return OpenPath(path, O_RDWR | O_NOCTTY | O_CLOEXEC); });
   }
+  std::unique_ptr<DiskService> service;
   if (fd < 0) {
     error = errno;
-    return nullptr;
+    // A device the user may not open: the desktop's disk service may open
+    // it for us once the user agrees. Images are the user's own files.
+    if (drive.isImage || (error != EACCES && error != EPERM)) return nullptr;
+    service = DiskService::ForDevice(drive.devicePath);
+    if (!service) return nullptr;
+    DiskServiceReply reply = service->OpenDevice(false);
+    if (reply.error != 0) {
+      if (serviceCause) *serviceCause = DiskServiceCause(reply);
+      // A refusal keeps the error of the open; other failures tell their own.
+      if (!reply.refused) error = reply.error;
+      return nullptr;
+    }
+    fd = reply.fd;
+    error = 0;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -415,13 +483,18 @@ std::unique_ptr<RawVolume> OpenDriveVolume(const DriveInfo& drive, int& error) {
     return nullptr;
   }
   const bool blockDevice = S_ISBLK(st.st_mode);
-  if (drive.isImage ? !S_ISREG(st.st_mode) : !blockDevice) {
+  // The disk service hands out the device itself (or, standing in for one,
+  // a file that holds a card).
+  const bool fitting = drive.isImage ? S_ISREG(st.st_mode)
+                                     : blockDevice || (service && S_ISREG(st.st_mode));
+  if (!fitting) {
     close(fd);
     error = ENODEV;
     return nullptr;
   }
   auto volume = std::make_unique<LinuxRawVolume>(drive, fd, blockDevice, direct,
-                                                 VolumeSize(drive, fd, blockDevice));
+                                                 VolumeSize(drive, fd, blockDevice),
+                                                 std::move(service), serviceCause);
   // An image's partition table says where its volume begins; for a device
   // the system knows.
   if (!blockDevice) {
@@ -443,6 +516,8 @@ const DriveInfo* LinuxVolumeProvider::DriveOf(const std::string& devicePath) con
 std::string LinuxVolumeProvider::FailureCause(const std::string& devicePath, int error) {
   const DriveInfo* drive = DriveOf(devicePath);
   if (!drive) return VolumeProvider::FailureCause(devicePath, error);
+  const auto cause = serviceCauses_.find(drive->devicePath);
+  if (cause != serviceCauses_.end() && !cause->second->empty()) return *cause->second;
   return ProbableCause(GatherFailureFacts(*drive, error));
 }
 
@@ -452,7 +527,9 @@ std::unique_ptr<RawVolume> LinuxVolumeProvider::Open(const std::string& devicePa
     error = ENOENT;
     return nullptr;
   }
-  return OpenDriveVolume(*drive, error);
+  auto& cause = serviceCauses_[drive->devicePath];
+  if (!cause) cause = std::make_shared<std::string>();
+  return OpenDriveVolume(*drive, error, cause);
 }
 
 }  // namespace platform::linux_sys

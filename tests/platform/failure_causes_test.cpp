@@ -42,13 +42,17 @@ TEST(ProbableCause, TellsEachKindOfFailure) {
       {"no permission",
        {.error = EACCES, .devicePath = "/dev/sdb1"},
        "Probable cause: you have no permission to write to /dev/sdb1.\n"
-       "Add your user to the disk group (sudo adduser $USER disk, then\n"
-       "log in again), or run the program as root.\n"},
+       "The program asks the desktop's disk service (udisks2), and the desktop\n"
+       "asks you; it is not available here. Install udisks2, or add your user\n"
+       "to the disk group (sudo adduser $USER disk, then log in again),\n"
+       "or run the program as root.\n"},
       {"no permission to unmount",
        {.error = EPERM, .devicePath = "/dev/sdb1"},
        "Probable cause: you have no permission to write to /dev/sdb1.\n"
-       "Add your user to the disk group (sudo adduser $USER disk, then\n"
-       "log in again), or run the program as root.\n"},
+       "The program asks the desktop's disk service (udisks2), and the desktop\n"
+       "asks you; it is not available here. Install udisks2, or add your user\n"
+       "to the disk group (sudo adduser $USER disk, then log in again),\n"
+       "or run the program as root.\n"},
       {"no permission on an image",
        {.error = EACCES, .isImage = true, .devicePath = "/home/u/card.img"},
        "Probable cause: you have no permission to write to the card image /home/u/card.img.\n"
