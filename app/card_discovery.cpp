@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/drives.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_services.h"
 
@@ -63,6 +64,25 @@ bool CheckCardIsFat32(platform::UiServices& ui, const platform::DriveTable& driv
   if (IsFat32(VolumeFileSystemName(drives, designator))) return true;
   ui.MessageBox(kNotFat32);
   return false;
+}
+
+CardCopy CopyFileToCard(platform::UiServices& ui, const platform::Files& files,
+                        const std::string& source, const std::string& destination,
+                        const char* overwriteQuestion) {
+  if (files.Exists(destination) &&
+      ui.MessageBox(overwriteQuestion, platform::MessageButtons::YesNoDefaultNo) !=
+          platform::kIdYes) {
+    return CardCopy::Declined;
+  }
+  // A card whose files could not be looked at (someone else has it, its
+  // file system fails the checks) is not written either; the reason comes
+  // first.
+  if (!files.LastProblem().empty() || !files.Copy(source, destination, /*failIfExists=*/false)) {
+    if (!files.LastProblem().empty()) ui.MessageBox(files.LastProblem());
+    ui.MessageBox("Copy failed!");
+    return CardCopy::Failed;
+  }
+  return CardCopy::Copied;
 }
 
 }  // namespace app

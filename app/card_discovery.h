@@ -6,6 +6,7 @@
 
 namespace platform {
 class DriveTable;
+class Files;
 class UiServices;
 }
 
@@ -39,5 +40,13 @@ std::string CheckCardSelected(platform::UiServices& ui, const std::string& cardL
 // The FAT32 check: false after the FAT32 message was shown.
 bool CheckCardIsFat32(platform::UiServices& ui, const platform::DriveTable& drives,
                       const std::string& designator);
+
+// Copies a file onto a card, asking overwriteQuestion (No by default) before
+// it replaces a file there. A failed copy shows why the card could not be
+// used, when the files know, and then "Copy failed!".
+enum class CardCopy { Copied, Declined, Failed };
+CardCopy CopyFileToCard(platform::UiServices& ui, const platform::Files& files,
+                        const std::string& source, const std::string& destination,
+                        const char* overwriteQuestion);
 
 }  // namespace app

@@ -23,21 +23,12 @@ TransferResult TransferPlayList(platform::Services& services, const std::string&
   platform::WaitCursor wait(ui);
   // The file of the same name in the card's root folder.
   const std::string destination = designator + "\\" + BareFileName(*source);
-  if (services.files.Exists(destination) &&
-      ui.MessageBox(kOverwriteQuestion, platform::MessageButtons::YesNoDefaultNo) !=
-          platform::kIdYes) {
-    return TransferResult::Declined;
+  switch (app::CopyFileToCard(ui, services.files, *source, destination, kOverwriteQuestion)) {
+    case app::CardCopy::Copied: return TransferResult::Copied;
+    case app::CardCopy::Declined: return TransferResult::Declined;
+    case app::CardCopy::Failed: break;
   }
-  // A card whose files could not be looked at (someone else has it, its
-  // file system fails the checks) is not written either; the reason comes
-  // first.
-  if (!services.files.LastProblem().empty() ||
-      !services.files.Copy(*source, destination, /*failIfExists=*/false)) {
-    if (!services.files.LastProblem().empty()) ui.MessageBox(services.files.LastProblem());
-    ui.MessageBox(kCopyFailed);
-    return TransferResult::CopyFailed;
-  }
-  return TransferResult::Copied;
+  return TransferResult::CopyFailed;
 }
 
 void TransferListCommand(platform::Services& services, const std::string& cardListText) {
