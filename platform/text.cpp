@@ -91,6 +91,9 @@ std::string EscapeControls(std::string_view utf8, bool keepLineBreaks) {
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
+    // A CR LF line break (as in the program's own two-line questions) is a
+    // line break on a terminal too.
+    if (keepLineBreaks && c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     if ((c < 0x20 && !(keepLineBreaks && c == '\n')) || c == kDelete) {
       escape(out, c);
     } else if (c == kUtf8C1Lead && i + 1 < utf8.size() &&

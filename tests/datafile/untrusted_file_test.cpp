@@ -119,6 +119,7 @@ TEST(UntrustedFile, EscapeControlsShowsEveryControlCharacterAsHex) {
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(platform::EscapeControls(in), out) << in;
   EXPECT_EQ(platform::EscapeControls("two\nlines\x07", true), "two\nlines\\x07");
+  EXPECT_EQ(platform::EscapeControls("a\r\nb\rc", true), "a\nb\\x0Dc");
   // Stored 8-bit text: Windows-1252 holes show as C1 controls, escaped.
   EXPECT_EQ(platform::OneLineText("x\x81y\xb0"), "x\\x81y\xc2\xb0");
 }
