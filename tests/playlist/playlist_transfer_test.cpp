@@ -25,23 +25,14 @@ constexpr const char* kCard = "Z:\\ CARD FAT32";  // the card list's text for th
 class TransferListTest : public ::testing::Test {
  protected:
   void MakeCard(const CardImageOptions& options) {
-    image_ = dir_.File("card.img");
-    start_ = options.partitionStart;
-    ASSERT_TRUE(testing_support::MakeCardImage(image_, options));
-    std::string error;
-    drives_ = platform::MakeSystemDriveTable({image_}, error);
-    ASSERT_EQ(error, "");
-    volumes_ = platform::MakeSystemVolumeProvider(*drives_);
-    files_ = platform::MakeSystemFiles(*drives_);
-    services_ = std::make_unique<platform::Services>(
-        platform::Services{ui_, *drives_, *volumes_, *files_});
+    card_.Attach(dir_.File("card.img"), options, ui_);
   }
   std::string List(const std::string& name, const std::vector<std::string>& names) {
     const std::string path = dir_.File(name);
     WriteBytes(path, Records(names));
     return path;
   }
-  std::string Image() const { return testing_support::MtoolsImage(image_, start_); }
+  std::string Image() const { return testing_support::MtoolsImage(card_.image, card_.start); }
   std::string CardFile(const std::string& name) {
     const auto r = testing_support::Run({"mtype", "-i", Image(), "::/" + name});
     return r.exitCode == 0 ? r.out : "(missing)";
@@ -51,22 +42,17 @@ class TransferListTest : public ::testing::Test {
     return std::string(records.begin(), records.end());
   }
   void ExpectCleanFileSystem() {
-    if (start_ != 0) return;  // fsck.fat checks whole images only
-    const auto r = testing_support::Run({"fsck.fat", "-n", image_});
+    if (card_.start != 0) return;  // fsck.fat checks whole images only
+    const auto r = testing_support::Run({"fsck.fat", "-n", card_.image});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   }
   TransferResult Transfer(const std::string& cardListText = kCard) {
-    return TransferPlayList(*services_, cardListText);
+    return TransferPlayList(*card_.services, cardListText);
   }
 
   TempDir dir_;
   ScriptedUi ui_;
-  std::string image_;
-  std::uint32_t start_ = 0;
-  std::unique_ptr<platform::DriveTable> drives_;
-  std::unique_ptr<platform::VolumeProvider> volumes_;
-  std::unique_ptr<platform::Files> files_;
-  std::unique_ptr<platform::Services> services_;
+  testing_support::AttachedCard card_;
 };
 
 TEST_F(TransferListTest, CopiesTheFileUnchangedToTheRootUnderItsName) {

@@ -23,16 +23,7 @@ class TransferFileTest : public ::testing::Test {
  protected:
   // Makes a card image and attaches it; it becomes drive Z:.
   void MakeCard(const CardImageOptions& options) {
-    image_ = dir_.File("card.img");
-    start_ = options.partitionStart;
-    ASSERT_TRUE(testing_support::MakeCardImage(image_, options));
-    std::string error;
-    drives_ = platform::MakeSystemDriveTable({image_}, error);
-    ASSERT_EQ(error, "");
-    volumes_ = platform::MakeSystemVolumeProvider(*drives_);
-    files_ = platform::MakeSystemFiles(*drives_);
-    services_ = std::make_unique<platform::Services>(
-        platform::Services{ui_, *drives_, *volumes_, *files_});
+    card_.Attach(dir_.File("card.img"), options, ui_);
   }
   std::string Collection(const std::string& name, std::size_t length, std::uint8_t fill) {
     const std::string path = dir_.File(name);
@@ -40,26 +31,21 @@ class TransferFileTest : public ::testing::Test {
     return path;
   }
   std::string CardFile() {
-    const auto r = testing_support::Run({"mtype", "-i", testing_support::MtoolsImage(image_, start_), "::/PROFILE.INI"});
+    const auto r = testing_support::Run({"mtype", "-i", testing_support::MtoolsImage(card_.image, card_.start), "::/PROFILE.INI"});
     return r.exitCode == 0 ? r.out : "(missing)";
   }
   void ExpectCleanFileSystem() {
-    if (start_ != 0) return;  // fsck.fat checks whole images only
-    const auto r = testing_support::Run({"fsck.fat", "-n", image_});
+    if (card_.start != 0) return;  // fsck.fat checks whole images only
+    const auto r = testing_support::Run({"fsck.fat", "-n", card_.image});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   }
   TransferResult Transfer(const std::string& cardListText) {
-    return TransferProfileFile(*services_, cardListText);
+    return TransferProfileFile(*card_.services, cardListText);
   }
 
   TempDir dir_;
   ScriptedUi ui_;
-  std::string image_;
-  std::uint32_t start_ = 0;
-  std::unique_ptr<platform::DriveTable> drives_;
-  std::unique_ptr<platform::VolumeProvider> volumes_;
-  std::unique_ptr<platform::Files> files_;
-  std::unique_ptr<platform::Services> services_;
+  testing_support::AttachedCard card_;
 };
 
 TEST_F(TransferFileTest, CopiesTheFileUnchangedIntoTheCardsRoot) {

@@ -5,6 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/volume.h"
+
 namespace testing_support {
 
 platform::ProcessResult Run(const std::vector<std::string>& argv, const std::string& input) {
@@ -57,6 +62,19 @@ bool MakeCardImage(const std::string& path, const CardImageOptions& o) {
     return false;
   }
   return true;
+}
+
+void AttachedCard::Attach(const std::string& path, const CardImageOptions& options,
+                          platform::UiServices& ui) {
+  image = path;
+  start = options.partitionStart;
+  ASSERT_TRUE(MakeCardImage(image, options));
+  std::string error;
+  drives = platform::MakeSystemDriveTable({image}, error);
+  ASSERT_EQ(error, "");
+  volumes = platform::MakeSystemVolumeProvider(*drives);
+  files = platform::MakeSystemFiles(*drives);
+  services = std::make_unique<platform::Services>(platform::Services{ui, *drives, *volumes, *files});
 }
 
 }  // namespace testing_support

@@ -3,9 +3,11 @@
 // system, sfdisk for an MBR partition table.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/process.h"
+#include "platform/services.h"
 
 namespace testing_support {
 
@@ -27,5 +29,19 @@ platform::ProcessResult Run(const std::vector<std::string>& argv, const std::str
 
 // "img@@offset" for mtools' -i option.
 std::string MtoolsImage(const std::string& path, std::uint32_t partitionStart);
+
+// A card image attached as drive Z: through the platform's real drive table,
+// volumes and files, with the services a command runs on.
+struct AttachedCard {
+  // Makes the image and attaches it; fails the current test when it cannot.
+  void Attach(const std::string& path, const CardImageOptions& options, platform::UiServices& ui);
+
+  std::string image;
+  std::uint32_t start = 0;
+  std::unique_ptr<platform::DriveTable> drives;
+  std::unique_ptr<platform::VolumeProvider> volumes;
+  std::unique_ptr<platform::Files> files;
+  std::unique_ptr<platform::Services> services;
+};
 
 }  // namespace testing_support
